@@ -1,0 +1,64 @@
+#include "platform/VideoSurface.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::mutex hook_mutex;
+std::function<void()> wake_hook;
+
+void Wake() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(hook_mutex);
+    hook = wake_hook;
+  }
+  if (hook) hook();
+}
+
+}  // namespace
+
+void VideoSurface::SetWakeHook(std::function<void()> hook) {
+  std::lock_guard lock(hook_mutex);
+  wake_hook = std::move(hook);
+}
+
+void VideoSurface::Present(int width, int height, const std::uint32_t* pixels, int stride) {
+  if (width <= 0 || height <= 0 || pixels == nullptr) return;
+  {
+    std::lock_guard lock(mutex_);
+    frame_.width = width;
+    frame_.height = height;
+    frame_.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride;
+      std::copy(row, row + width, frame_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    has_frame_ = true;
+  }
+  ++version_;
+  Wake();
+}
+
+void VideoSurface::Clear() {
+  {
+    std::lock_guard lock(mutex_);
+    has_frame_ = false;
+    frame_ = Picture{};
+  }
+  ++version_;
+  Wake();
+}
+
+bool VideoSurface::HasFrame() const {
+  std::lock_guard lock(mutex_);
+  return has_frame_;
+}
+
+bool VideoSurface::CopyFrame(Picture& out) const {
+  std::lock_guard lock(mutex_);
+  if (!has_frame_) return false;
+  out = frame_;
+  return true;
+}
