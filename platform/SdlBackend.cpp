@@ -14,6 +14,13 @@ SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Windows show CPU-drawn pictures: copy them straight to the X server
+  // instead of through an OpenGL texture, which without a graphics card means
+  // a software renderer with its own threads and a shader compiler.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Closing a window's frame is the forms' decision (the shop only hides),
+  // never an automatic quit when the last window closes.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   start_ticks_ = SDL_GetTicks64();
   if (!ready_) return;

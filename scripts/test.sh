@@ -28,6 +28,8 @@ if [[ -z "${DISPLAY:-}" ]]; then
   export DISPLAY=":$display"
 fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+# Leaks inside system libraries (SDL's D-Bus connection) are not ours.
+export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt"
 
 status=0
 for kind in release sanitize; do
