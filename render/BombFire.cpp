@@ -3,6 +3,7 @@
 #include "render/BombFire.h"
 
 #include "core/Form5.h"
+#include "core/GameState.h"
 #include "render/Blit.h"
 
 namespace render {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "core/Form5.h"
+#include "core/GameState.h"
 #include "render/Blit.h"
 
 namespace render {
