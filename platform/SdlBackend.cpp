@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "platform/Form.h"
 #include "platform/VideoSurface.h"
@@ -196,13 +198,18 @@ void SdlBackend::Run(WindowSystem& windows) {
     PresentChanged();
     if (quit_ || windows.Ended()) break;
     const std::int64_t next_due = windows.NextDueMicros();
-    int wait_ms = 1000;
-    if (next_due != std::numeric_limits<std::int64_t>::max()) {
-      const std::int64_t remaining = next_due - NowMicros();
-      if (remaining <= 0) continue;
-      wait_ms = static_cast<int>(std::min<std::int64_t>((remaining + 999) / 1000, 1000));
+    std::int64_t remaining = 1000000;
+    if (next_due != std::numeric_limits<std::int64_t>::max())
+      remaining = std::min(next_due - NowMicros(), remaining);
+    if (remaining <= 0) continue;
+    if (remaining < 1000) {
+      // SDL waits for events in whole milliseconds: sleep the last fraction
+      // of one precisely (an event waits at most that long), so the timer
+      // fires on time without spinning.
+      std::this_thread::sleep_for(std::chrono::microseconds(remaining));
+      continue;
     }
-    if (SDL_WaitEventTimeout(&event, wait_ms)) {
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining / 1000))) {
       Handle(windows, event);
       while (!quit_ && SDL_PollEvent(&event)) Handle(windows, event);
     }
