@@ -144,6 +144,11 @@ constexpr std::array kPictures = std::to_array<CataloguedPicture>({
 
 std::span<const CataloguedPicture> Catalogue() { return kPictures; }
 
+std::string Describe(const CataloguedPicture& picture) {
+  return std::string(picture.sheet) + " " + std::string(picture.name) + " (" + std::to_string(picture.width) +
+         " x " + std::to_string(picture.height) + ")";
+}
+
 const CataloguedPicture* FindInCatalogue(std::string_view sheet, std::string_view name) {
   for (const CataloguedPicture& picture : kPictures) {
     if (picture.sheet == sheet && picture.name == name) return &picture;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct CataloguedPicture {
   std::string_view source;   // assets/svg/<sheet>/<source>.svg
   std::string_view partner;  // the other picture of a sprite pair; empty for plain pictures
 };
+
+// "Form7 Picture1 (75 x 127)", for messages and test names.
+std::string Describe(const CataloguedPicture& picture);
 
 // Every picture, grouped by sheet.
 std::span<const CataloguedPicture> Catalogue();
