@@ -29,6 +29,9 @@ int ExpectShows(const Canvas& canvas, const Picture& mask, const Picture& sprite
 }
 
 TEST_F(FrameTick, FirstTickComes90MsAfterStartUpAndDrawsTheOpeningScene) {
+  // Until the frame tick takes the player over, the input tick draws him
+  // standing as well; only the frame tick's drawing is looked at here.
+  form().Timer2.SetEnabled(false);
   backend.AdvanceTo(windows, 90 * kMs - 1);
   EXPECT_TRUE(blits.empty());
   backend.AdvanceTo(windows, 90 * kMs);
