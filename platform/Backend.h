@@ -1,0 +1,36 @@
+// Backend: what the window system needs from the machine it runs on.
+//
+// Two backends exist: SdlBackend (real windows, the wall clock, the real
+// keyboard) and HeadlessBackend (no windows, a virtual clock that tests
+// advance, scripted keys). The window system and the game above it never
+// know which one runs them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Form;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Microseconds since the backend started; never goes backwards.
+  virtual std::int64_t NowMicros() const = 0;
+  // Whether the key with this virtual-key code ('A', 'D', 'Q', 'E') is down,
+  // whichever of the program's windows has the focus.
+  virtual bool KeyDown(int virtual_key) const = 0;
+  // The folder holding the executable, without a trailing separator.
+  virtual std::string ProgramFolder() const = 0;
+  // Whether another copy of the program is running for this user.
+  virtual bool OtherCopyRunning() = 0;
+
+  // A form became visible, was hidden, or is about to be destroyed.
+  virtual void FormShown(Form& form) = 0;
+  virtual void FormHidden(Form& form) = 0;
+  virtual void FormDestroyed(Form& form) = 0;
+  // The form's canvas must reach the screen now, not after the running handler.
+  virtual void RefreshNow(Form& form) = 0;
+  // The program ends: close every window and stop the event loop.
+  virtual void Quit() = 0;
+};

@@ -1,0 +1,74 @@
+#include "platform/Control.h"
+
+#include <algorithm>
+
+#include "platform/Form.h"
+
+Control::Control(Form& owner, std::string name, Rect rect, bool visible)
+    : owner_(owner), name_(std::move(name)), rect_(rect), visible_(visible) {
+  owner_.controls_.push_back(this);
+}
+
+Control::~Control() { std::erase(owner_.controls_, this); }
+
+void Control::Changed() { owner_.Invalidate(); }
+
+void Control::SetLeft(double left) {
+  if (left == rect_.left) return;
+  rect_.left = left;
+  Changed();
+}
+
+void Control::SetTop(double top) {
+  if (top == rect_.top) return;
+  rect_.top = top;
+  Changed();
+}
+
+void Control::SetWidth(double width) {
+  if (width == rect_.width) return;
+  rect_.width = width;
+  Changed();
+}
+
+void Control::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  Changed();
+}
+
+bool Control::Contains(double x, double y) const {
+  return rect_.left <= x && x < rect_.left + rect_.width && rect_.top <= y &&
+         y < rect_.top + rect_.height;
+}
+
+PictureBox::PictureBox(Form& owner, std::string name, Rect rect, bool visible,
+                       const Picture* picture, std::uint32_t back_color)
+    : Control(owner, std::move(name), rect, visible), picture_(picture), back_color_(back_color) {}
+
+PictureBox::~PictureBox() { surface_->Detach(); }
+
+void PictureBox::SetPicture(const Picture* picture) {
+  if (picture == picture_) return;
+  picture_ = picture;
+  Changed();
+}
+
+Label::Label(Form& owner, std::string name, Rect rect, bool visible, std::string caption,
+             LabelStyle style)
+    : Control(owner, std::move(name), rect, visible), caption_(std::move(caption)), style_(style) {}
+
+void Label::SetCaption(std::string caption) {
+  if (caption == caption_) return;
+  caption_ = std::move(caption);
+  Changed();
+}
+
+void Label::SetForeColor(std::uint32_t color) {
+  if (color == style_.color) return;
+  style_.color = color;
+  Changed();
+}
+
+Image::Image(Form& owner, std::string name, Rect rect, bool visible, const Picture* picture)
+    : Control(owner, std::move(name), rect, visible), picture_(picture) {}

@@ -1,0 +1,27 @@
+// FormPainter: draws a form as a player sees it, into a picture.
+//
+// Layers, bottom up: the window colour, the background picture (or the canvas
+// when the form has one), then every visible control from the bottom of the
+// stacking order up. A picture box shows its background colour, its picture
+// from its top-left corner (inside its frame, if it has one) or, while a video
+// plays into it, the video frame scaled to the box. Everything is cut off at
+// the control's rectangle and at the client area. Both backends use it: the
+// SDL one for the real window, the headless one for snapshots.
+#pragma once
+
+#include "platform/Form.h"
+#include "platform/Picture.h"
+#include "platform/TextRenderer.h"
+
+class FormPainter {
+ public:
+  // Paints `form` into `out`, which takes the size of the client area.
+  void Paint(const Form& form, Picture& out);
+
+ private:
+  void PaintPictureBox(const PictureBox& box, Picture& out);
+  void PaintLabel(const Label& label, Picture& out);
+
+  TextRenderer text_;
+  Picture video_frame_;  // scratch copy of the newest video frame
+};

@@ -1,0 +1,203 @@
+#include "platform/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/Form.h"
+#include "platform/VideoSurface.h"
+#include "platform/WindowSystem.h"
+
+SdlBackend::SdlBackend() {
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  start_ticks_ = SDL_GetTicks64();
+  if (!ready_) return;
+  wake_event_ = SDL_RegisterEvents(1);
+  const std::uint32_t wake = wake_event_;
+  VideoSurface::SetWakeHook([wake] {
+    SDL_Event event{};
+    event.type = wake;
+    SDL_PushEvent(&event);
+  });
+}
+
+SdlBackend::~SdlBackend() {
+  VideoSurface::SetWakeHook(nullptr);
+  for (auto& [form, window] : windows_) SDL_DestroyWindow(window.sdl);
+  if (ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlBackend::SetIcon(const Picture& icon) { icon_ = std::make_unique<Picture>(icon); }
+
+std::int64_t SdlBackend::NowMicros() const {
+  const std::uint64_t counter = SDL_GetPerformanceCounter();
+  static const std::uint64_t start = counter;
+  const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+  const std::uint64_t elapsed = counter - start;
+  return static_cast<std::int64_t>(elapsed / frequency * 1000000 + elapsed % frequency * 1000000 / frequency);
+}
+
+bool SdlBackend::KeyDown(int virtual_key) const {
+  if (virtual_key < 'A' || virtual_key > 'Z') return false;
+  const Uint8* keys = SDL_GetKeyboardState(nullptr);
+  return keys[SDL_SCANCODE_A + (virtual_key - 'A')] != 0;
+}
+
+std::string SdlBackend::ProgramFolder() const {
+  std::string folder;
+  if (char* base = SDL_GetBasePath()) {
+    folder = base;
+    SDL_free(base);
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+bool SdlBackend::OtherCopyRunning() {
+  if (!single_instance_) single_instance_ = std::make_unique<SingleInstance>();
+  return single_instance_->OtherCopyRunning();
+}
+
+void SdlBackend::FormShown(Form& form) {
+  if (!ready_ || quit_) return;
+  auto [it, created] = windows_.try_emplace(&form);
+  Window& window = it->second;
+  if (created) {
+    const FormLayout& layout = form.Layout();
+    const int x = layout.left ? *layout.left : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = layout.top ? *layout.top : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    window.sdl = SDL_CreateWindow(layout.caption.c_str(), x, y, layout.client_width, layout.client_height,
+                                  SDL_WINDOW_HIDDEN);
+    if (!window.sdl) {
+      windows_.erase(it);
+      return;
+    }
+    if (icon_) {
+      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          icon_->pixels.data(), icon_->width, icon_->height, 32, icon_->width * 4, SDL_PIXELFORMAT_XRGB8888);
+      if (icon) {
+        SDL_SetWindowIcon(window.sdl, icon);
+        SDL_FreeSurface(icon);
+      }
+    }
+  }
+  SDL_ShowWindow(window.sdl);
+  SDL_RaiseWindow(window.sdl);
+  Present(form, window);
+}
+
+void SdlBackend::FormHidden(Form& form) {
+  if (auto it = windows_.find(&form); it != windows_.end()) SDL_HideWindow(it->second.sdl);
+}
+
+void SdlBackend::FormDestroyed(Form& form) {
+  if (auto it = windows_.find(&form); it != windows_.end()) {
+    SDL_DestroyWindow(it->second.sdl);
+    windows_.erase(it);
+  }
+}
+
+void SdlBackend::RefreshNow(Form& form) {
+  if (auto it = windows_.find(&form); it != windows_.end()) Present(form, it->second);
+}
+
+void SdlBackend::Quit() {
+  quit_ = true;
+  for (auto& [form, window] : windows_) SDL_HideWindow(window.sdl);
+}
+
+std::uint64_t SdlBackend::VersionOf(const Form& form) {
+  std::uint64_t version = form.PaintVersion();
+  if (const Canvas* canvas = form.GetCanvas()) version += canvas->Version() << 20;
+  for (const Control* control : form.Controls())
+    if (const auto* box = dynamic_cast<const PictureBox*>(control); box && box->Visible())
+      version += box->hWnd()->Version() << 40;
+  return version;
+}
+
+void SdlBackend::Present(Form& form, Window& window) {
+  window.painted_version = VersionOf(form);
+  painter_.Paint(form, frame_);
+  SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
+  if (!surface) return;
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels.data(), frame_.width, frame_.height, 32,
+                                                           frame_.width * 4, SDL_PIXELFORMAT_XRGB8888);
+  if (source) {
+    SDL_BlitSurface(source, nullptr, surface, nullptr);
+    SDL_FreeSurface(source);
+  }
+  SDL_UpdateWindowSurface(window.sdl);
+}
+
+void SdlBackend::PresentChanged() {
+  for (auto& [form, window] : windows_)
+    if (form->Visible() && VersionOf(*form) != window.painted_version) Present(*form, window);
+}
+
+Form* SdlBackend::FormOf(std::uint32_t window_id) const {
+  SDL_Window* sdl = SDL_GetWindowFromID(window_id);
+  for (const auto& [form, window] : windows_)
+    if (window.sdl == sdl) return form;
+  return nullptr;
+}
+
+void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
+  auto button_of = [](Uint8 sdl_button) {
+    return sdl_button == SDL_BUTTON_LEFT ? 1 : sdl_button == SDL_BUTTON_RIGHT ? 2 : sdl_button == SDL_BUTTON_MIDDLE ? 4 : 0;
+  };
+  switch (event.type) {
+    case SDL_QUIT:
+      windows.End();
+      break;
+    case SDL_MOUSEMOTION:
+      if (Form* form = FormOf(event.motion.windowID))
+        windows.DispatchMouse(*form, MouseAction::Move, 0, event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (Form* form = FormOf(event.button.windowID); form && button_of(event.button.button))
+        windows.DispatchMouse(*form, event.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Down : MouseAction::Up,
+                              button_of(event.button.button), event.button.x, event.button.y);
+      break;
+    case SDL_WINDOWEVENT:
+      if (Form* form = FormOf(event.window.windowID)) {
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          windows.DispatchFrameClose(*form);
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          if (auto it = windows_.find(form); it != windows_.end()) it->second.painted_version = ~0ull;
+        } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
+          // Without a window manager nobody gives our windows the keyboard
+          // focus; take it when the pointer comes in, so the keys work.
+          if (auto it = windows_.find(form); it != windows_.end()) SDL_SetWindowInputFocus(it->second.sdl);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlBackend::Run(WindowSystem& windows) {
+  SDL_Event event;
+  while (!quit_ && !windows.Ended()) {
+    windows.FireDueTimers();
+    PresentChanged();
+    if (quit_ || windows.Ended()) break;
+    const std::int64_t next_due = windows.NextDueMicros();
+    int wait_ms = 1000;
+    if (next_due != std::numeric_limits<std::int64_t>::max()) {
+      const std::int64_t remaining = next_due - NowMicros();
+      if (remaining <= 0) continue;
+      wait_ms = static_cast<int>(std::min<std::int64_t>((remaining + 999) / 1000, 1000));
+    }
+    if (SDL_WaitEventTimeout(&event, wait_ms)) {
+      Handle(windows, event);
+      while (!quit_ && SDL_PollEvent(&event)) Handle(windows, event);
+    }
+  }
+}

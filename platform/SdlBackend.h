@@ -1,0 +1,69 @@
+// SdlBackend: real windows on the desktop, through SDL2.
+//
+// Each visible form is an ordinary decorated window of its client size at its
+// desktop position; the form is painted on the CPU and copied to the window
+// only when something on it changed (a control, the canvas, a video frame).
+// Run() is the event loop: it sleeps until the next timer is due or an event
+// arrives, never spinning. A button released outside a window still delivers
+// its up event. Keys are the keyboard's state while any of the program's
+// windows has the focus.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/Backend.h"
+#include "platform/FormPainter.h"
+#include "platform/SingleInstance.h"
+
+class WindowSystem;
+struct SDL_Window;
+union SDL_Event;
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend();
+  ~SdlBackend() override;
+
+  // False when no display could be opened.
+  bool Ready() const { return ready_; }
+  // The picture every window shows as its icon.
+  void SetIcon(const Picture& icon);
+  // Runs the event loop until the program ends.
+  void Run(WindowSystem& windows);
+
+  std::int64_t NowMicros() const override;
+  bool KeyDown(int virtual_key) const override;
+  std::string ProgramFolder() const override;
+  bool OtherCopyRunning() override;
+  void FormShown(Form& form) override;
+  void FormHidden(Form& form) override;
+  void FormDestroyed(Form& form) override;
+  void RefreshNow(Form& form) override;
+  void Quit() override;
+
+ private:
+  struct Window {
+    SDL_Window* sdl = nullptr;
+    std::uint64_t painted_version = ~0ull;  // what the window shows now
+  };
+
+  void Handle(WindowSystem& windows, const SDL_Event& event);
+  Form* FormOf(std::uint32_t window_id) const;
+  // The form's change count: its controls, its canvas and its video boxes.
+  static std::uint64_t VersionOf(const Form& form);
+  void Present(Form& form, Window& window);
+  void PresentChanged();
+
+  bool ready_ = false;
+  bool quit_ = false;
+  std::uint64_t start_ticks_ = 0;
+  std::uint32_t wake_event_ = 0;
+  std::map<Form*, Window> windows_;
+  std::unique_ptr<SingleInstance> single_instance_;
+  std::unique_ptr<Picture> icon_;
+  FormPainter painter_;
+  Picture frame_;
+};

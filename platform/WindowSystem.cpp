@@ -1,0 +1,169 @@
+#include "platform/WindowSystem.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/Form.h"
+#include "platform/FormSlot.h"
+#include "platform/Timer.h"
+
+WindowSystem::WindowSystem(Backend& backend) : backend_(backend) {}
+
+WindowSystem::~WindowSystem() { graveyard_.clear(); }
+
+std::int16_t WindowSystem::GetAsyncKeyState(int virtual_key) const {
+  return backend_.KeyDown(virtual_key) ? std::numeric_limits<std::int16_t>::min() : std::int16_t{0};
+}
+
+void WindowSystem::End() {
+  if (ended_) return;
+  ended_ = true;
+  for (Timer* timer : timers_) timer->enabled_ = false;
+  capture_ = {};
+  backend_.Quit();
+}
+
+FormSlotBase* WindowSystem::FindSlot(const std::string& name) const {
+  for (FormSlotBase* slot : slots_)
+    if (slot->Name() == name) return slot;
+  return nullptr;
+}
+
+void WindowSystem::AddSlot(FormSlotBase& slot) { slots_.push_back(&slot); }
+void WindowSystem::RemoveSlot(FormSlotBase& slot) { std::erase(slots_, &slot); }
+void WindowSystem::AddTimer(Timer& timer) { timers_.push_back(&timer); }
+void WindowSystem::RemoveTimer(Timer& timer) { std::erase(timers_, &timer); }
+
+void WindowSystem::FormUnloading(Form& form) {
+  form.alive_ = false;
+  form.visible_ = false;
+  for (Timer* timer : form.timers_) timer->enabled_ = false;
+  if (capture_.form == &form) capture_ = {};
+  backend_.FormDestroyed(form);
+}
+
+void WindowSystem::Bury(std::unique_ptr<Form> form) {
+  graveyard_.push_back(std::move(form));
+  if (handler_depth_ == 0) graveyard_.clear();
+}
+
+void WindowSystem::RunHandler(const std::function<void()>& handler) {
+  ++handler_depth_;
+  handler();
+  --handler_depth_;
+  if (handler_depth_ == 0) graveyard_.clear();
+}
+
+std::int64_t WindowSystem::NextDueMicros() const {
+  std::int64_t next = std::numeric_limits<std::int64_t>::max();
+  for (const Timer* timer : timers_)
+    if (timer->enabled_ && timer->interval_ms_ > 0) next = std::min(next, timer->due_micros_);
+  return next;
+}
+
+const Timer* WindowSystem::FireNextDueTimer() {
+  if (ended_) return nullptr;
+  const std::int64_t now = NowMicros();
+  Timer* next = nullptr;
+  for (Timer* timer : timers_) {
+    if (!timer->enabled_ || timer->interval_ms_ <= 0 || timer->due_micros_ > now) continue;
+    if (!next || timer->due_micros_ < next->due_micros_ ||
+        (timer->due_micros_ == next->due_micros_ && timer->creation_order_ < next->creation_order_))
+      next = timer;
+  }
+  if (!next) return nullptr;
+
+  RunHandler([this, next, now] {
+    const std::uint64_t schedule = next->schedule_count_;
+    if (next->Tick) next->Tick();
+    // Unless the handler restarted or stopped the count, the timer keeps its
+    // phase and skips whatever ticks fell due while handlers ran.
+    if (next->enabled_ && next->schedule_count_ == schedule) {
+      const std::int64_t period = next->PeriodMicros();
+      std::int64_t due = next->due_micros_ + period;
+      const std::int64_t later = std::max(now, NowMicros());
+      if (due <= later) due += ((later - due) / period + 1) * period;
+      next->due_micros_ = due;
+    }
+  });
+  return next;
+}
+
+void WindowSystem::FireDueTimers() {
+  // Each timer due now fires once; a timer that becomes due again because
+  // handlers ran long waits for the next call.
+  std::vector<const Timer*> fired;
+  while (const Timer* timer = FireNextDueTimer()) {
+    if (std::find(fired.begin(), fired.end(), timer) != fired.end()) break;
+    fired.push_back(timer);
+  }
+}
+
+Control* WindowSystem::ControlAt(const Form& form, double x, double y) const {
+  for (Control* control : form.controls_)
+    if (control->Visible() && control->Contains(x, y)) return control;
+  return nullptr;
+}
+
+void WindowSystem::Deliver(Form& form, Control* target, MouseAction action, int button, double x,
+                           double y) {
+  if (!form.alive_) return;
+  if (target) {
+    if (!target->Visible()) return;
+    const MouseEvent event{button, 0, x - target->Left(), y - target->Top()};
+    const auto& handler = action == MouseAction::Move   ? target->MouseMove
+                          : action == MouseAction::Down ? target->MouseDown
+                                                        : target->MouseUp;
+    if (handler) handler(event);
+    return;
+  }
+  const MouseEvent event{button, 0, x, y};
+  switch (action) {
+    case MouseAction::Move: form.Form_MouseMove(event); break;
+    case MouseAction::Down: form.Form_MouseDown(event); break;
+    case MouseAction::Up: form.Form_MouseUp(event); break;
+  }
+}
+
+void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, double x, double y) {
+  if (ended_ || !form.alive_ || !form.visible_) return;
+  RunHandler([&] {
+    const bool captured = capture_.buttons != 0 && capture_.form != nullptr;
+    Form& target_form = captured ? *capture_.form : form;
+    switch (action) {
+      case MouseAction::Move:
+        Deliver(target_form, captured ? capture_.control : ControlAt(form, x, y), action, 0, x, y);
+        break;
+      case MouseAction::Down:
+        if (!captured) capture_ = {&form, ControlAt(form, x, y), 0};
+        capture_.buttons |= button;
+        Deliver(*capture_.form, capture_.control, action, button, x, y);
+        break;
+      case MouseAction::Up: {
+        if (!captured || !(capture_.buttons & button)) {
+          // A release whose press this program never saw.
+          Deliver(form, ControlAt(form, x, y), action, button, x, y);
+          break;
+        }
+        const Capture held = capture_;
+        capture_.buttons &= ~button;
+        if (capture_.buttons == 0) capture_ = {};
+        Deliver(*held.form, held.control, action, button, x, y);
+        const bool same_place = held.form == &form && ControlAt(form, x, y) == held.control;
+        if (capture_.buttons == 0 && (held.buttons & ~button) == 0 && same_place && held.form->alive_) {
+          if (held.control) {
+            if (held.control->Visible() && held.control->Click) held.control->Click();
+          } else {
+            held.form->Form_Click();
+          }
+        }
+        break;
+      }
+    }
+  });
+}
+
+void WindowSystem::DispatchFrameClose(Form& form) {
+  if (ended_ || !form.alive_) return;
+  RunHandler([&form] { form.FrameClosed(); });
+}

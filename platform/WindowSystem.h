@@ -1,0 +1,104 @@
+// WindowSystem: the game's own small desktop toolkit.
+//
+// It keeps the forms, their timers and the mouse, and runs every handler on
+// the one UI thread, one at a time and each to its end. A backend (SDL for
+// real windows, headless for tests and the simulator) feeds it time, keys and
+// mouse events; see Backend.h.
+//
+// Mouse rules: an event goes to the topmost visible control under the pointer,
+// else to the form's own surface. After a button goes down, moves and the
+// button-up go to that same control or surface wherever the pointer is, until
+// every button is up again. A click is a button-down and a button-up on the
+// same control (or surface); Click runs after MouseUp. Events for hidden or
+// unloaded forms, or hidden controls, are dropped.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Control.h"
+
+class Form;
+class FormSlotBase;
+class Timer;
+
+enum class MouseAction { Move, Down, Up };
+
+class WindowSystem {
+ public:
+  explicit WindowSystem(Backend& backend);
+  ~WindowSystem();
+  WindowSystem(const WindowSystem&) = delete;
+  WindowSystem& operator=(const WindowSystem&) = delete;
+
+  Backend& GetBackend() const { return backend_; }
+
+  // Services the game asks for.
+  std::int64_t NowMicros() const { return backend_.NowMicros(); }
+  // Non-zero while the key is down, 0 while it is up.
+  std::int16_t GetAsyncKeyState(int virtual_key) const;
+  std::string AppPath() const { return backend_.ProgramFolder(); }
+  bool PrevInstance() const { return backend_.OtherCopyRunning(); }
+  // Ends the program at once: every timer stops, every window closes, the
+  // event loop returns. Handlers that are running finish.
+  void End();
+  bool Ended() const { return ended_; }
+
+  // Forms by name, for the simulator and the backends.
+  const std::vector<FormSlotBase*>& Slots() const { return slots_; }
+  FormSlotBase* FindSlot(const std::string& name) const;
+
+  // Backends: dispatch a mouse event at client point (x, y) of `form`.
+  void DispatchMouse(Form& form, MouseAction action, int button, double x, double y);
+  // Backends: the player closed the window of `form` through its frame.
+  void DispatchFrameClose(Form& form);
+  // Backends: when the next timer is due (INT64_MAX when none is enabled).
+  std::int64_t NextDueMicros() const;
+  // Backends: fires the earliest timer due at or before the backend's clock;
+  // returns the timer that fired, or nullptr if none was due. The timer may
+  // already be destroyed when this returns; compare, never dereference.
+  const Timer* FireNextDueTimer();
+  // Backends: fires every timer that is due now, each once.
+  void FireDueTimers();
+
+ private:
+  friend class Form;
+  friend class FormSlotBase;
+  friend class Timer;
+
+  struct Capture {
+    Form* form = nullptr;
+    Control* control = nullptr;  // nullptr: the form's surface
+    int buttons = 0;
+  };
+
+  // Bookkeeping called by forms, timers and slots.
+  void AddSlot(FormSlotBase& slot);
+  void RemoveSlot(FormSlotBase& slot);
+  void AddTimer(Timer& timer);
+  void RemoveTimer(Timer& timer);
+  std::uint64_t NextTimerOrder() { return ++timer_order_; }
+  // Keeps an unloaded form alive until the event being handled is over.
+  void Bury(std::unique_ptr<Form> form);
+  void FormUnloading(Form& form);
+
+  // Runs one event handler: counts nesting, and destroys unloaded forms once
+  // the outermost handler has returned.
+  void RunHandler(const std::function<void()>& handler);
+
+  Control* ControlAt(const Form& form, double x, double y) const;
+  void Deliver(Form& form, Control* target, MouseAction action, int button, double x, double y);
+
+  Backend& backend_;
+  std::vector<FormSlotBase*> slots_;
+  std::vector<Timer*> timers_;
+  std::vector<std::unique_ptr<Form>> graveyard_;
+  std::uint64_t timer_order_ = 0;
+  int handler_depth_ = 0;
+  bool ended_ = false;
+  Capture capture_;
+};
