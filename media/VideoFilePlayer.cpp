@@ -4,7 +4,6 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -15,6 +14,7 @@ extern "C" {
 #include <vector>
 
 #include "media/MediaInput.h"
+#include "media/PictureConverter.h"
 #include "platform/VideoSurface.h"
 
 namespace media {
@@ -24,8 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-// Pictures larger than this are taken for garbage and not shown.
-constexpr int kMaxSide = 4096;
 // A picture is shown at most this long after the one before it, whatever its
 // timestamp says, so a broken timestamp cannot freeze the video for long.
 constexpr double kMaxFrameGap = 1.0;
@@ -45,37 +43,6 @@ struct VideoFilePlayer::Session {
 };
 
 namespace {
-
-// Turns decoded pictures into 0x00RRGGBB rows. The rows are padded to a
-// multiple of 16 pixels and one row more is kept, because swscale's fast
-// paths write past the end of rows whose width is not such a multiple.
-class PictureConverter {
- public:
-  ~PictureConverter() { sws_freeContext(scaler_); }
-
-  const std::uint32_t* Convert(const AVFrame* frame) {
-    const int width = frame->width;
-    const int height = frame->height;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || frame->format < 0) return nullptr;
-    scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(frame->format), width, height,
-                                   AV_PIX_FMT_0RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (scaler_ == nullptr) return nullptr;
-    stride_ = (width + 15) / 16 * 16 + 16;
-    pixels_.assign(static_cast<std::size_t>(stride_) * (height + 1), 0);
-    std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(pixels_.data()), nullptr, nullptr, nullptr};
-    const int linesizes[4] = {stride_ * 4, 0, 0, 0};
-    if (sws_scale(scaler_, frame->data, frame->linesize, 0, height, planes, linesizes) != height) return nullptr;
-    for (auto& pixel : pixels_) pixel &= 0x00FFFFFFu;
-    return pixels_.data();
-  }
-
-  int Stride() const { return stride_; }
-
- private:
-  SwsContext* scaler_ = nullptr;
-  std::vector<std::uint32_t> pixels_;
-  int stride_ = 0;
-};
 
 class Playback {
  public:

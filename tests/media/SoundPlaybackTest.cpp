@@ -54,12 +54,8 @@ class SoundPlayback : public testing::Test {
     return samples;
   }
 
-  // The loudest sample of the last tenth of a second written.
-  int RecentPeak() {
-    const std::size_t count = DiskSampleCount(disk_);
-    const std::size_t tenth = kSamplesPerSecond / 10;
-    return Peak(DiskSamples(disk_, count > tenth ? count - tenth : 0));
-  }
+  // The loudest sample written since sample `from`.
+  int PeakSince(std::size_t from) { return Peak(DiskSamples(disk_, from)); }
 
   // Waits until the board has handled every command, then skips the sound
   // that was already on its way to the device.
@@ -83,8 +79,9 @@ class SoundPlayback : public testing::Test {
 
 TEST_F(SoundPlayback, DefaultSoundsPlayAndCloseSilencesThem) {
   for (const char* name : {"music.mp3", "logo.mp3", "verti.mp3", "omg.wav"}) {
+    const std::size_t from = DiskSampleCount(disk_);
     media_->mciExecute(std::string("play ") + name);
-    EXPECT_TRUE(WaitFor([&] { return RecentPeak() > 1000; }, 5s))
+    EXPECT_TRUE(WaitFor([&] { return PeakSince(from) > 1000; }, 5s))
         << name << " is not heard";
     EXPECT_EQ(media_->OpenSounds(), 1u) << name;
     media_->mciExecute(std::string("close ") + name);
@@ -142,8 +139,9 @@ TEST_F(SoundPlayback, NewShotReplacesTheOneStillSounding) {
 }
 
 TEST_F(SoundPlayback, DefaultShotPlaysAndEndsByItself) {
+  const std::size_t from = DiskSampleCount(disk_);
   media_->sndPlaySoundA((media_test::MediaDir() / "music/gun.wav").string(), 1);
-  EXPECT_TRUE(WaitFor([&] { return RecentPeak() > 1000; }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return PeakSince(from) > 1000; }, 5s));
   EXPECT_TRUE(WaitFor([&] { return media_->OpenSounds() == 0; }, 5s)) << "a played-out shot is freed";
 }
 
