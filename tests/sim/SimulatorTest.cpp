@@ -10,16 +10,16 @@
 
 namespace {
 
-struct Run {
+struct ScriptRun {
   int status = 0;
   std::string out;
   std::string errors;
 };
 
-Run RunScript(const std::string& script, bool trace = false) {
+ScriptRun RunScript(const std::string& script, bool trace = false) {
   std::ostringstream out, errors;
   sim::Simulator simulator(out, trace);
-  Run run;
+  ScriptRun run;
   run.status = simulator.RunScript(script, errors);
   run.out = out.str();
   run.errors = errors.str();
@@ -34,6 +34,7 @@ std::vector<nlohmann::json> Lines(const std::string& out) {
 }
 
 struct BadScript {
+  const char* name;
   const char* script;
   const char* error;
 };
@@ -41,7 +42,7 @@ struct BadScript {
 class BadScripts : public testing::TestWithParam<BadScript> {};
 
 TEST_P(BadScripts, StopWithTheLineAndTheReason) {
-  const Run run = RunScript(GetParam().script);
+  const ScriptRun run = RunScript(GetParam().script);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.errors, std::string(GetParam().error) + "\n");
 }
@@ -49,21 +50,22 @@ TEST_P(BadScripts, StopWithTheLineAndTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Simulator, BadScripts,
     testing::Values(
-        BadScript{"wait 10", "line 1: the script must begin with 'start battle' or 'start intro'"},
-        BadScript{"start battle\nstart battle", "line 2: the game has already started"},
-        BadScript{"# a comment\n\nstart battle\njump", "line 4: unknown command jump"},
-        BadScript{"start battle\nmouse move Form99 1 2", "line 2: unknown form Form99"},
-        BadScript{"start battle\nclick Form5 Label99", "line 2: unknown control Form5.Label99"},
-        BadScript{"start battle\nset Nothing 1", "line 2: unknown field Nothing"},
-        BadScript{"start battle\nset Bombs 1.5", "line 2: Bombs takes a whole number"},
-        BadScript{"start battle\nwait soon", "line 2: MS is not a number: soon"},
-        BadScript{"start battle\nticks Form5.Timer99 1", "line 2: unknown timer Form5.Timer99"},
-        BadScript{"start battle\nticks Form9.Timer1 1", "line 2: Form9 is not loaded"},
-        BadScript{"start battle\nkey down Z", "line 2: unknown key Z (A, D, Q or E)"},
-        BadScript{"start battle\nsnap Form10 /tmp/x.png", "line 2: Form10 is not loaded"}));
+        BadScript{"NothingBeforeStart", "wait 10", "line 1: the script must begin with 'start battle' or 'start intro'"},
+        BadScript{"SecondStart", "start battle\nstart battle", "line 2: the game has already started"},
+        BadScript{"UnknownCommand", "# a comment\n\nstart battle\njump", "line 4: unknown command jump"},
+        BadScript{"UnknownForm", "start battle\nmouse move Form99 1 2", "line 2: unknown form Form99"},
+        BadScript{"UnknownControl", "start battle\nclick Form5 Label99", "line 2: unknown control Form5.Label99"},
+        BadScript{"UnknownField", "start battle\nset Nothing 1", "line 2: unknown field Nothing"},
+        BadScript{"BombsTakeWholeNumbers", "start battle\nset Bombs 1.5", "line 2: Bombs takes a whole number"},
+        BadScript{"BadNumber", "start battle\nwait soon", "line 2: MS is not a number: soon"},
+        BadScript{"UnknownTimer", "start battle\nticks Form5.Timer99 1", "line 2: unknown timer Form5.Timer99"},
+        BadScript{"TimerOfUnloadedForm", "start battle\nticks Form9.Timer1 1", "line 2: Form9 is not loaded"},
+        BadScript{"UnknownKey", "start battle\nkey down Z", "line 2: unknown key Z (A, D, Q or E)"},
+        BadScript{"SnapOfUnloadedForm", "start battle\nsnap Form10 /tmp/x.png", "line 2: Form10 is not loaded"}),
+    [](const testing::TestParamInfo<BadScript>& param) { return std::string(param.param.name); });
 
 TEST(Simulator, DumpsTheBattleAsItStarts) {
-  const Run run = RunScript("start battle\ndump\n");
+  const ScriptRun run = RunScript("start battle\ndump\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 1u);
@@ -89,7 +91,7 @@ TEST(Simulator, DumpsTheBattleAsItStarts) {
 TEST(Simulator, TicksStopRightAfterTheNamedTimer) {
   // At 1000 ms the input tick (64th), the damage tick (10th) and the battle
   // clock (1st) fall due together; the input tick was created first.
-  const Run run = RunScript("start battle\nticks Form5.Timer2 64\ndump\nwait 0\ndump\n");
+  const ScriptRun run = RunScript("start battle\nticks Form5.Timer2 64\ndump\nwait 0\ndump\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto lines = Lines(run.out);
   ASSERT_EQ(lines.size(), 2u);
@@ -100,14 +102,14 @@ TEST(Simulator, TicksStopRightAfterTheNamedTimer) {
 }
 
 TEST(Simulator, DropsEventsForScreensThatAreNotThere) {
-  const Run run = RunScript("start battle\nmouse move Form9 10 10\nclick Form9 Label10\nmove Form2 Picture3\n"
+  const ScriptRun run = RunScript("start battle\nmouse move Form9 10 10\nclick Form9 Label10\nmove Form2 Picture3\n"
                             "set clip 100\ndump\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   EXPECT_EQ(Lines(run.out)[0]["Form5"]["clip"], 100);
 }
 
 TEST(Simulator, TracesEveryHandler) {
-  const Run run = RunScript("start battle\nwait 16\n", /*trace=*/true);
+  const ScriptRun run = RunScript("start battle\nwait 16\n", /*trace=*/true);
   ASSERT_EQ(run.status, 0) << run.errors;
   std::vector<std::pair<double, std::string>> handlers;
   for (const auto& line : Lines(run.out))

@@ -73,6 +73,10 @@ Simulator::Simulator(std::ostream& out, bool trace) : out_(out), trace_(trace) {
       out_ << "{\"t\":" << JsonNumber(NowMs()) << ",\"handler\":" << JsonString(form.Name() + "." + handler)
            << "}\n";
     });
+    game_->blit_observer = [this](std::string_view mask, std::string_view sprite, int x, int y) {
+      out_ << "{\"t\":" << JsonNumber(NowMs()) << ",\"blit\":[" << JsonString(mask) << "," << JsonString(sprite)
+           << "," << x << "," << y << "]}\n";
+    };
   }
 }
 
