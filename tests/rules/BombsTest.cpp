@@ -68,6 +68,29 @@ TEST(BombPlanting, QPlantsOnlyAloneWithABombInHandAndNoneOut) {
   }
 }
 
+// The frame tick ends the fire; the next input tick with Q still down plants
+// the next bomb at the player's place.
+TEST_F(Bombs, HoldingQPlantsTheNextBombAsSoonAsTheFireHasEnded) {
+  Key('Q', true);
+  InputTicks(1);
+  ASSERT_EQ(Media(), std::vector<std::string>{"play beep.wav"});
+  double fire_ended_at = 0;
+  double second_beep_at = 0;
+  while (second_beep_at == 0 && NowMs() < 4000) {
+    const double bomb_state = state.BombState;
+    backend.Step(windows, INT64_MAX);
+    if (bomb_state == 0 && state.BombState == 1) fire_ended_at = NowMs();
+    for (const std::string& call : Media())
+      if (call == "play beep.wav") second_beep_at = NowMs();
+  }
+  ASSERT_GT(fire_ended_at, 15.625 + 2000 + 450);  // six frame ticks of fire after the explosion
+  EXPECT_GE(second_beep_at, fire_ended_at);
+  EXPECT_LE(second_beep_at, fire_ended_at + 15.625);
+  EXPECT_EQ(state.Bombs, 2);
+  EXPECT_EQ(state.BombX, 420);
+  EXPECT_EQ(state.BombState, 0);
+}
+
 // Buying bombs sets the fuse to 400 ms, which restarts a burning fuse.
 TEST_F(Bombs, ANewFuseIntervalRestartsTheBurningFuse) {
   Key('Q', true);

@@ -3,6 +3,8 @@
 // loss leaves undone in its tick.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "BattleFixture.h"
@@ -104,7 +106,12 @@ TEST_F(InputTick, WalkingPastAStillPointerDoesNotTurnThePlayer) {
 
 TEST_F(InputTick, DrawsAndShowsTheStandingPlayerOnlyUntilTheFrameTickTakesOver) {
   StopFrameTick();
+  std::vector<std::string> blits;
+  game.blit_observer = [&](std::string_view mask, std::string_view sprite, int x, int y) {
+    blits.push_back(std::string(mask) + " " + std::string(sprite) + " " + std::to_string(x) + " " + std::to_string(y));
+  };
   InputTicks(1);
+  EXPECT_EQ(blits, std::vector<std::string>{"Form6.Picture2 Form6.Picture1 420 273"});
   Canvas expected(999, 487);
   expected.Clear(assets::Get("Form5", "background"));
   expected.MaskedBlit(assets::Get("Form6", "Picture2"), assets::Get("Form6", "Picture1"), 420, 273);
@@ -116,6 +123,7 @@ TEST_F(InputTick, DrawsAndShowsTheStandingPlayerOnlyUntilTheFrameTickTakesOver) 
   InputTicks(3);
   EXPECT_EQ(backend.Refreshes(), 3);
   EXPECT_EQ(form().GetCanvas()->Version(), version);
+  EXPECT_EQ(blits.size(), 3u);
 }
 
 TEST_F(InputTick, HoldingEShowsTheOneShopAndTheBattleGoesOn) {
