@@ -1,6 +1,8 @@
 #include "platform/SdlBackend.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,23 @@
 #include "platform/Form.h"
 #include "platform/VideoSurface.h"
 #include "platform/WindowSystem.h"
+
+namespace {
+
+XErrorHandler previous_x_error_handler = nullptr;
+
+// SDL wakes its own event wait by sending an event to one of our windows over
+// a second connection to the X server. When that window is destroyed at the
+// same moment (a form unloads, the program ends), the server answers the
+// late wake-up with BadWindow, which Xlib's default handler turns into
+// exit(1). That answer is harmless: ignore it; every other error goes to the
+// handler that was there before.
+int IgnoreWakeUpOfAGoneWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previous_x_error_handler ? previous_x_error_handler(display, error) : 0;
+}
+
+}  // namespace
 
 SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
@@ -23,6 +42,7 @@ SdlBackend::SdlBackend() {
   // Closing a window's frame is the forms' decision (the shop only hides),
   // never an automatic quit when the last window closes.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (!previous_x_error_handler) previous_x_error_handler = XSetErrorHandler(IgnoreWakeUpOfAGoneWindow);
   ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   start_ticks_ = SDL_GetTicks64();
   if (!ready_) return;
