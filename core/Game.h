@@ -12,6 +12,7 @@
 #include "media/Media.h"
 #include "platform/FormSlot.h"
 #include "platform/WindowSystem.h"
+#include "render/Blit.h"
 
 class Form1;
 class Form2;
@@ -33,6 +34,9 @@ class Game {
   WindowSystem& windows;
   media::MediaSystem& media;
   GameState state;
+  // Told of every sprite pair drawn on the battle canvas; empty in the game,
+  // set by the simulator for its trace (see render/Blit.h).
+  render::BlitObserver blit_observer;
 
   FormSlot<::Form1> Form1;    // intro
   FormSlot<::Form2> Form2;    // main menu
