@@ -1,13 +1,9 @@
 #include "screens/Form9.h"
 
-#include <cctype>
-#include <charconv>
-#include <cmath>
-#include <string>
-
 #include "assets/Pictures.h"
 #include "core/Form5.h"
 #include "core/Game.h"
+#include "rules/Captions.h"
 
 namespace {
 
@@ -18,20 +14,6 @@ constexpr std::uint32_t kGreen = Rgb(0, 128, 0);
 // Every label of the shop is centred and wraps within its rectangle.
 LabelStyle Text(double points, std::uint32_t color) {
   return {.points = points, .color = color, .alignment = Alignment::Center, .word_wrap = true};
-}
-
-// The number a caption starts with, as a player reads it: "350" is 350, an
-// empty caption or one that starts with no number is 0.
-double CaptionNumber(const std::string& caption) {
-  const char* first = caption.data();
-  const char* last = first + caption.size();
-  while (first != last && std::isspace(static_cast<unsigned char>(*first))) ++first;
-  const char* digits = first != last && (*first == '-' || *first == '+') ? first + 1 : first;
-  if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.')) return 0;
-  double value = 0;
-  if (*first == '+') ++first;
-  if (std::from_chars(first, last, value, std::chars_format::fixed).ec != std::errc{}) return 0;
-  return value;
 }
 
 }  // namespace
@@ -121,7 +103,7 @@ void Form9::BombsBought() {
 }
 
 void Form9::Buy(Label& price_label, Label& buy, void (Form9::*effect)()) {
-  const double price = CaptionNumber(price_label.Caption());
+  const double price = rules::CaptionNumber(price_label.Caption());
   if (MoneyShown() < price) {
     Label1.SetVisible(true);
     Timer1.SetEnabled(true);
@@ -131,12 +113,12 @@ void Form9::Buy(Label& price_label, Label& buy, void (Form9::*effect)()) {
   (this->*effect)();
   buy.SetVisible(false);
   if (::Form5* battle = game.Form5.Get())
-    battle->Label1.SetCaption(std::to_string(std::llround(game.state.Money)));
+    battle->Label1.SetCaption(rules::WholeNumber(game.state.Money));
 }
 
 // The shop opens only over a running battle; without one there is no money
 // to show, and every purchase is refused.
 double Form9::MoneyShown() const {
   const ::Form5* battle = game.Form5.Get();
-  return battle ? CaptionNumber(battle->Label1.Caption()) : 0;
+  return battle ? rules::CaptionNumber(battle->Label1.Caption()) : 0;
 }
