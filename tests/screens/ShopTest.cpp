@@ -152,17 +152,17 @@ TEST(Shop, BombsBoughtDuringAFuseRestartItAt400Ms) {
   for (int tick = 0; tick < 20 && !s.battle().Timer4.Enabled(); ++tick) s.Ticks("Form5.Timer2", 1);
   s.Run("key up Q");
   ASSERT_TRUE(s.battle().Timer4.Enabled()) << "Q plants a bomb";
-  ASSERT_EQ(s.Field("Bombs"), 2);
 
   s.Run("wait 1000");
   s.PressE();
   const double bought_at = s.NowMs();
   s.Media();
   s.Buy(4);
-  EXPECT_EQ(s.Field("Bombs"), 5);
+  EXPECT_EQ(s.Field("Bombs"), 6);
   s.Ticks("Form5.Timer4", 1);
   EXPECT_EQ(s.NowMs(), bought_at + 400) << "the burning fuse starts over at 400 ms";
   EXPECT_TRUE(Contains(s.Media(), "play bah.mp3"));
+  EXPECT_EQ(s.Field("Bombs"), 5) << "the bomb leaves the supply as it explodes";
   EXPECT_FALSE(s.battle().Timer4.Enabled());
 
   // Every later bomb has the short fuse.
