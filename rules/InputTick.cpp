@@ -6,9 +6,9 @@
 // bound at either edge of the screen.
 #include "rules/InputTick.h"
 
-#include "assets/Pictures.h"
 #include "core/Form5.h"
 #include "core/Game.h"
+#include "render/Blit.h"
 #include "rules/Bombs.h"
 #include "rules/Damage.h"
 #include "rules/Shooting.h"
@@ -19,13 +19,14 @@ namespace {
 
 constexpr double kWalkStep = 2.9;
 
+const render::SpritePair kStandingLeft{"Form6.Picture2", "Form6.Picture1"};
+
 // Until the frame tick has first drawn the player, the input tick shows him
 // standing, facing left, and puts the canvas on the screen at once.
 void DrawStandingPlayer(Form5& form) {
   const GameState& s = form.state;
   if (s.PlayerActed != 0) return;
-  form.GetCanvas()->MaskedBlit(assets::Get("Form6", "Picture2"), assets::Get("Form6", "Picture1"), s.PlayerX,
-                               s.PlayerY);
+  render::DrawPair(form, kStandingLeft, s.PlayerX, s.PlayerY);
   form.Refresh();
 }
 

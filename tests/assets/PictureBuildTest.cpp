@@ -70,7 +70,10 @@ class CollectSources : public testing::Test {
 
   void AddSource(const std::string& sheet, const std::string& source, const RgbaImage& rendering) {
     fs::create_directories(svg() / sheet);
-    std::ofstream(svg() / sheet / (source + ".svg")) << "<svg/>";
+    std::ofstream(svg() / sheet / (source + ".svg"))
+        << "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << rendering.width
+        << "\" height=\"" << rendering.height << "\"\n     viewBox=\"0,0 " << rendering.width << "  "
+        << rendering.height << "\">\n<rect viewBox=\"1 1 1 1\"/></svg>";
     ASSERT_TRUE(WriteRgbaPng(png() / sheet / (source + ".png"), rendering));
   }
   std::vector<std::string> Errors() {
@@ -107,7 +110,14 @@ TEST_F(CollectSources, EveryProblemFailsTheBuild) {
       {"rendering broken", [](CollectSources& t) { std::ofstream(t.png() / "Form2" / "Picture10.png") << "PNG?"; },
        "Form2/Picture10: no rendering"},
       {"wrong size", [](CollectSources& t) { t.AddSource("Form2", "Picture10", Filled(5, 2, 255)); },
-       "Form2/Picture10: rendered 5 x 2, the catalogue says 4 x 2"},
+       "Form2/Picture10: viewBox \"0 0 5 2\", the catalogue size needs \"0 0 4 2\""},
+      {"wrong rendering size",
+       [](CollectSources& t) {
+         ASSERT_TRUE(WriteRgbaPng(t.png() / "Form2" / "Picture10.png", Filled(4, 3, 255)));
+       },
+       "Form2/Picture10: rendered 4 x 3, the catalogue says 4 x 2"},
+      {"no viewBox", [](CollectSources& t) { std::ofstream(t.svg() / "Form7" / "Picture1.svg") << "<svg width=\"3\">"; },
+       "Form7/Picture1: viewBox \"\", the catalogue size needs \"0 0 3 3\""},
       {"plain with a hole",
        [](CollectSources& t) {
          RgbaImage holed = Filled(4, 2, 255);

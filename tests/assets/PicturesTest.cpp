@@ -8,14 +8,10 @@
 #include "assets/Pictures.h"
 #include "platform/Canvas.h"
 
-namespace assets {
-// Shows a catalogue row by name rather than as bytes in test output.
-void PrintTo(const CataloguedPicture& picture, std::ostream* out) { *out << Describe(picture); }
-}  // namespace assets
-
 namespace {
 
 using assets::CataloguedPicture;
+using assets::Describe;
 using assets::PictureKind;
 
 constexpr std::uint32_t kBlack = 0x000000;
@@ -26,75 +22,85 @@ int Luma(std::uint32_t pixel) {
           114 * static_cast<int>(pixel & 0xFF)) / 1000;
 }
 
-std::vector<CataloguedPicture> OfKind(PictureKind kind) {
-  std::vector<CataloguedPicture> rows;
-  for (const CataloguedPicture& row : assets::Catalogue()) {
-    if (row.kind == kind) rows.push_back(row);
-  }
-  return rows;
-}
+// Every check runs over the whole catalogue in one test, each picture named in
+// the failure message, so that the sheets are decoded once per check.
 
-class EveryPicture : public testing::TestWithParam<CataloguedPicture> {};
-class EveryMask : public testing::TestWithParam<CataloguedPicture> {};
-class EverySprite : public testing::TestWithParam<CataloguedPicture> {};
-
-TEST_P(EveryPicture, ExistsAtItsCatalogueSize) {
-  const CataloguedPicture& row = GetParam();
+testing::AssertionResult ExistsAtItsCatalogueSize(const CataloguedPicture& row) {
   const Picture* picture = assets::Find(row.sheet, row.name);
-  ASSERT_NE(picture, nullptr);
-  EXPECT_EQ(picture->width, row.width);
-  EXPECT_EQ(picture->height, row.height);
-  EXPECT_EQ(picture->pixels.size(), static_cast<std::size_t>(row.width) * row.height);
-  EXPECT_EQ(&assets::Get(row.sheet, row.name), picture);
-  for (std::uint32_t pixel : picture->pixels) ASSERT_EQ(pixel & 0xFF000000u, 0u);
+  if (picture == nullptr) return testing::AssertionFailure() << "missing";
+  if (picture->width != row.width || picture->height != row.height) {
+    return testing::AssertionFailure() << "is " << picture->width << " x " << picture->height;
+  }
+  if (picture->pixels.size() != static_cast<std::size_t>(row.width) * row.height) {
+    return testing::AssertionFailure() << "holds " << picture->pixels.size() << " pixels";
+  }
+  if (&assets::Get(row.sheet, row.name) != picture) return testing::AssertionFailure() << "Get differs from Find";
+  for (std::uint32_t pixel : picture->pixels) {
+    if ((pixel & 0xFF000000u) != 0) return testing::AssertionFailure() << "top byte set: " << std::hex << pixel;
+  }
+  return testing::AssertionSuccess();
 }
 
-TEST_P(EveryPicture, NamesThatShareASourceShowTheSamePicture) {
-  const CataloguedPicture& row = GetParam();
-  for (const CataloguedPicture& other : assets::Catalogue()) {
-    if (other.sheet == row.sheet && other.source == row.source && other.kind == row.kind) {
-      EXPECT_EQ(assets::Get(row.sheet, row.name).pixels, assets::Get(other.sheet, other.name).pixels)
-          << other.name;
+TEST(BuiltInPictures, EveryPictureExistsAtItsCatalogueSize) {
+  for (const CataloguedPicture& row : assets::Catalogue()) EXPECT_TRUE(ExistsAtItsCatalogueSize(row)) << Describe(row);
+}
+
+TEST(BuiltInPictures, NamesThatShareASourceShowTheSamePicture) {
+  for (const CataloguedPicture& row : assets::Catalogue()) {
+    for (const CataloguedPicture& other : assets::Catalogue()) {
+      if (other.sheet == row.sheet && other.source == row.source && other.kind == row.kind) {
+        EXPECT_EQ(assets::Get(row.sheet, row.name).pixels, assets::Get(other.sheet, other.name).pixels)
+            << Describe(row) << " and " << other.name;
+      }
     }
   }
 }
 
-TEST_P(EveryMask, IsPureBlackAndWhiteAndCoversAPlausibleShare) {
-  const CataloguedPicture& row = GetParam();
-  const Picture& mask = assets::Get(row.sheet, row.name);
+// Pure black and white, and neither an empty box nor a filled rectangle: a
+// figure with ground around it.
+testing::AssertionResult IsAPlausibleMask(const Picture& mask) {
   std::size_t figure = 0;
   for (std::uint32_t pixel : mask.pixels) {
-    ASSERT_TRUE(pixel == kBlack || pixel == kWhite) << std::hex << pixel;
+    if (pixel != kBlack && pixel != kWhite) return testing::AssertionFailure() << "grey pixel " << std::hex << pixel;
     figure += pixel == kBlack ? 1 : 0;
   }
-  // Neither an empty box nor a filled rectangle: a figure with ground around it.
   const double share = static_cast<double>(figure) / static_cast<double>(mask.pixels.size());
-  EXPECT_GT(share, 0.02);
-  EXPECT_LT(share, 0.92);
+  if (share <= 0.02 || share >= 0.92) return testing::AssertionFailure() << "the figure covers " << share;
+  return testing::AssertionSuccess();
 }
 
-TEST_P(EverySprite, IsBlackWhereItsMaskIsWhite) {
-  const CataloguedPicture& row = GetParam();
-  const Picture& sprite = assets::Get(row.sheet, row.name);
-  const Picture& mask = assets::Get(row.sheet, row.partner);
-  ASSERT_EQ(mask.width, sprite.width);
-  ASSERT_EQ(mask.height, sprite.height);
+TEST(BuiltInPictures, EveryMaskIsPureBlackAndWhiteAndCoversAPlausibleShare) {
+  for (const CataloguedPicture& row : assets::Catalogue()) {
+    if (row.kind == PictureKind::Mask) {
+      EXPECT_TRUE(IsAPlausibleMask(assets::Get(row.sheet, row.name))) << Describe(row);
+    }
+  }
+}
+
+testing::AssertionResult IsBlackWhereTheMaskIsWhite(const Picture& sprite, const Picture& mask) {
+  if (mask.width != sprite.width || mask.height != sprite.height) return testing::AssertionFailure() << "sizes differ";
   std::size_t coloured = 0;
   for (std::size_t i = 0; i < sprite.pixels.size(); ++i) {
-    if (mask.pixels[i] == kWhite) {
-      ASSERT_EQ(sprite.pixels[i], kBlack) << "pixel " << i;
+    if (mask.pixels[i] == kWhite && sprite.pixels[i] != kBlack) {
+      return testing::AssertionFailure() << "colour outside the figure at pixel " << i;
     }
     coloured += sprite.pixels[i] != kBlack ? 1 : 0;
   }
-  EXPECT_GT(coloured, 0u);
+  if (coloured == 0) return testing::AssertionFailure() << "no colour at all";
+  return testing::AssertionSuccess();
+}
+
+TEST(BuiltInPictures, EverySpriteIsBlackWhereItsMaskIsWhite) {
+  for (const CataloguedPicture& row : assets::Catalogue()) {
+    if (row.kind != PictureKind::Sprite) continue;
+    EXPECT_TRUE(IsBlackWhereTheMaskIsWhite(assets::Get(row.sheet, row.name), assets::Get(row.sheet, row.partner)))
+        << Describe(row);
+  }
 }
 
 // Drawing the pair over the sewer leaves the sewer around the figure and shows
 // the sprite's colours on it.
-TEST_P(EverySprite, DrawnOverTheSewerKeepsTheSceneAroundTheFigure) {
-  const CataloguedPicture& row = GetParam();
-  const Picture& sprite = assets::Get(row.sheet, row.name);
-  const Picture& mask = assets::Get(row.sheet, row.partner);
+testing::AssertionResult DrawsOverTheSewer(const Picture& sprite, const Picture& mask) {
   const Picture& sewer = assets::Get("Form5", "background");
   Canvas canvas(999, 487);
   canvas.Clear(sewer);
@@ -105,19 +111,19 @@ TEST_P(EverySprite, DrawnOverTheSewerKeepsTheSceneAroundTheFigure) {
     for (int x = 0; x < sprite.width; ++x) {
       const std::uint32_t shown = canvas.pixels().At(left + x, top + y);
       const std::uint32_t expected = mask.At(x, y) == kWhite ? sewer.At(left + x, top + y) : sprite.At(x, y);
-      ASSERT_EQ(shown, expected) << "at " << x << ", " << y;
+      if (shown != expected) return testing::AssertionFailure() << "wrong pixel at " << x << ", " << y;
     }
   }
+  return testing::AssertionSuccess();
 }
 
-std::string Name(const testing::TestParamInfo<CataloguedPicture>& info) {
-  return std::string(info.param.sheet) + "_" + std::string(info.param.name);
+TEST(BuiltInPictures, EveryPairDrawnOverTheSewerKeepsTheSceneAroundTheFigure) {
+  for (const CataloguedPicture& row : assets::Catalogue()) {
+    if (row.kind != PictureKind::Sprite) continue;
+    EXPECT_TRUE(DrawsOverTheSewer(assets::Get(row.sheet, row.name), assets::Get(row.sheet, row.partner)))
+        << Describe(row);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryPicture,
-                         testing::ValuesIn(assets::Catalogue().begin(), assets::Catalogue().end()), Name);
-INSTANTIATE_TEST_SUITE_P(Catalogue, EveryMask, testing::ValuesIn(OfKind(PictureKind::Mask)), Name);
-INSTANTIATE_TEST_SUITE_P(Catalogue, EverySprite, testing::ValuesIn(OfKind(PictureKind::Sprite)), Name);
 
 // A banner is seen only through the 633 x 97 hint box: all of its text must lie
 // inside that part, and there must be text.

@@ -2,7 +2,10 @@
 #include "tools/picture-pack/PictureBuild.h"
 
 #include <algorithm>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -28,6 +31,24 @@ std::string FirstTransparentPixel(const RgbaImage& image) {
     }
   }
   return "";
+}
+
+// The viewBox of the SVG's root element, its numbers separated by single
+// spaces, or "" when it has none.
+std::string ViewBox(const fs::path& svg) {
+  std::ifstream file(svg);
+  std::stringstream text;
+  text << file.rdbuf();
+  const std::string content = text.str();
+  const std::size_t root = content.find("<svg");
+  if (root == std::string::npos) return "";
+  const std::string tag = content.substr(root, content.find('>', root) - root);
+  std::smatch match;
+  if (!std::regex_search(tag, match, std::regex(R"(viewBox\s*=\s*["']([^"']*)["'])"))) return "";
+  std::string numbers;
+  std::istringstream parts(std::regex_replace(match[1].str(), std::regex(","), " "));
+  for (std::string part; parts >> part;) numbers += (numbers.empty() ? "" : " ") + part;
+  return numbers;
 }
 
 // Every SVG file under svg_dir as "<sheet>/<name>".
@@ -79,6 +100,13 @@ Collected CollectSources(std::span<const CataloguedPicture> catalogue, const fs:
     const fs::path svg = svg_dir / row.sheet / (std::string(row.source) + ".svg");
     if (!fs::exists(svg)) {
       collected.errors.push_back(where + ": missing source " + svg.string());
+      continue;
+    }
+    const std::string expected_view = "0 0 " + std::to_string(row.width) + " " + std::to_string(row.height);
+    const std::string view = ViewBox(svg);
+    if (view != expected_view) {
+      collected.errors.push_back(where + ": viewBox \"" + view + "\", the catalogue size needs \"" + expected_view +
+                                 "\"");
       continue;
     }
     const fs::path png = png_dir / row.sheet / (std::string(row.source) + ".png");

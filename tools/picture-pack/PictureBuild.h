@@ -4,9 +4,9 @@
 // code checks the rendered sources against the catalogue and turns them into
 // the images the pack stores: figures thresholded on their alpha channel,
 // plain pictures as they are. Any problem (a catalogued source without an SVG
-// or without its rendering, a wrong size, an SVG the catalogue does not know,
-// a plain picture that is not opaque, a figure with no figure pixel) is an
-// error that fails the build.
+// or without its rendering, a wrong size or viewBox, an SVG the catalogue does
+// not know, a plain picture that is not opaque, a figure with no figure pixel)
+// is an error that fails the build.
 #pragma once
 
 #include <filesystem>
