@@ -94,6 +94,7 @@ TEST(DamageWaves, OneCursorHurtsEveryHoveredEnemyOfTheWave) {
   for (const WaveCase& c : cases) {
     Battle b;
     b.StopFrameTick();
+    b.StopInputTick();
     b.state.Wave = c.wave;
     for (const Enemy* enemy : kEnemies) {  // all four under one cursor
       b.state.*enemy->x = 300;
@@ -153,6 +154,7 @@ TEST(DamageDeaths, DeathComesOneDamageTickAfterTheHealthGoesBelowZero) {
   for (const DeathCase& c : cases) {
     Battle b;
     b.StopFrameTick();
+    b.StopInputTick();
     b.state.Wave = 5;
     b.state.*c.enemy->x = 600;
     b.state.*c.enemy->y = 273;
@@ -177,6 +179,7 @@ TEST(DamageDeaths, DeathComesOneDamageTickAfterTheHealthGoesBelowZero) {
 
 TEST_F(Damage, TheHoverFlagsWaitForTheNextMouseMove) {
   StopFrameTick();
+  StopInputTick();
   state.ThugX = 600;
   Mouse(MouseAction::Move, 640, 330);
   Mouse(MouseAction::Down, 640, 330, 1);
@@ -205,6 +208,7 @@ TEST(DamageBlast, TheBandIsStrictAndKillsWhateverStandsInIt) {
     for (double brute_state : {1.0, 2.0}) {
       Battle b;
       b.StopFrameTick();
+      b.StopInputTick();
       b.state.BlastActive = 1;
       b.state.BlastX = 300;
       b.state.BruteX = 300 + c.offset;

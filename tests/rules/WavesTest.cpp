@@ -155,8 +155,12 @@ TEST_F(Waves, TheScriptRunsThroughTheWavesAndTheCountdownToTheWin) {
   std::set<double> waves_seen;
   std::vector<std::pair<double, std::string>> sounds;
   double countdown_shown_at = 0;
-  while (form().Timer7.Enabled()) {
+  std::string countdown_before_the_win;
+  // The end screen closes the battle screen as the battle is won.
+  while (game.Form5.Loaded() && form().Timer7.Enabled()) {
+    countdown_before_the_win = form().Label3.Caption();
     NextClockTick(*this);
+    if (!game.Form5.Loaded()) break;
     waves_seen.insert(state.Wave);
     for (const std::string& call : Media())
       if (call.starts_with("play ")) sounds.emplace_back(state.BattleClock, call);
@@ -183,7 +187,8 @@ TEST_F(Waves, TheScriptRunsThroughTheWavesAndTheCountdownToTheWin) {
   EXPECT_EQ(waves_seen, (std::set<double>{1, 3, 4, 5}));  // never 2
   EXPECT_EQ(countdown_shown_at, 171);
   EXPECT_EQ(state.BattleClock, 320);
-  EXPECT_EQ(form().Label3.Caption(), "1");
+  EXPECT_EQ(countdown_before_the_win, "2");
+  EXPECT_FALSE(game.Form5.Loaded());
   EXPECT_EQ(state.EndingKind, 2);
   EXPECT_TRUE(game.Form10.Visible());
   EXPECT_EQ(NowMs(), 324000);
