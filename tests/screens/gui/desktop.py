@@ -99,8 +99,12 @@ class Desktop:
         return self.run(*args, check=False).split()
 
     def geometry(self, window):
-        values = dict(line.split("=", 1) for line in self.run("xdotool", "getwindowgeometry", "--shell",
-                                                              window).split())
+        """Left, top, width and height of a window, or None if it no longer exists."""
+        try:
+            text = self.run("xdotool", "getwindowgeometry", "--shell", window)
+        except Failure:
+            return None
+        values = dict(line.split("=", 1) for line in text.split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def grab(self, x, y, width, height):

@@ -11,11 +11,12 @@ shop there as PNG files. Exit status 0 when every check passes.
 """
 
 import os
+import subprocess
 import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, Simulator, wait_for
+from desktop import Desktop, Failure, Region, Simulator, wait_for
 
 # Client areas on the desktop: left, top, width, height.
 INTRO = (171, 115, 1007, 487)
@@ -40,6 +41,28 @@ SHOP_CLOSE = (800, 8, 41, 33)
 END_VIDEO = (56, 0, 944, 464)
 
 MENU_SCRIPT = "start intro\nclick Form1 Picture2"
+
+
+def video_colours(path):
+    """Mean colours of a few frames of a video, as the end screen's box shows it."""
+    colours = []
+    for second in (0.5, 1, 1.5, 2, 3, 4):
+        frame = subprocess.run(
+            ["ffmpeg", "-nostdin", "-v", "error", "-ss", str(second), "-i", path, "-frames:v", "1", "-vf",
+             f"scale=969:521,crop={END_VIDEO[2]}:{END_VIDEO[3]}:0:0", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+            capture_output=True, timeout=60).stdout
+        if len(frame) == END_VIDEO[2] * END_VIDEO[3] * 3:
+            colours.append(Region(END_VIDEO[2], END_VIDEO[3], frame).mean())
+    if not colours:
+        raise Failure(f"cannot decode {path}")
+    return colours
+
+
+def nearest(shown, videos):
+    """The video whose frames' colours lie nearest to the colours shown."""
+    def distance(a, b):
+        return sum((x - y) ** 2 for x, y in zip(a, b))
+    return min(videos, key=lambda name: sum(min(distance(s, v) for v in videos[name]) for s in shown))
 
 
 def middle(screen, control):
@@ -77,8 +100,15 @@ class WholeRun:
         print(f"ok: {what}", flush=True)
 
     def window_of(self, caption, geometry, timeout=15):
-        window = wait_for(f"the window '{caption}'", lambda: self.desktop.windows(caption), timeout)[0]
-        self.check(self.desktop.geometry(window) == geometry,
+        def shown():
+            for window in self.desktop.windows(caption):
+                where = self.desktop.geometry(window)  # None if the window went meanwhile
+                if where:
+                    return window, where
+            return None
+
+        window, where = wait_for(f"the window '{caption}'", shown, timeout)
+        self.check(where == geometry,
                    f"'{caption}' shows at {geometry[:2]} with a client area of {geometry[2]} x {geometry[3]}")
         return window
 
@@ -90,17 +120,34 @@ class WholeRun:
         if self.shots:
             self.desktop.save_png(os.path.join(self.shots, name), *screen)
 
+    def references(self):
+        """The game's own pictures of each step, painted headless before the run starts."""
+        snap = self.sim.snap
+        shop_open = "start battle\nkey down E\nwait 20\nkey up E"
+        return {
+            "intro": snap("start intro", "Form1"),
+            "intro lit": snap("start intro\nmove Form1 Picture2", "Form1"),
+            "survival lit": snap(MENU_SCRIPT + "\nmove Form2 Picture3", "Form2"),
+            "both lit": snap(MENU_SCRIPT + "\nmove Form2 Picture3\nmove Form2 Picture4", "Form2"),
+            "loading": snap(MENU_SCRIPT + "\nclick Form2 Picture3", "Form3"),
+            "battle": snap("start battle\nwait 200", "Form5"),
+            "shop": snap(shop_open, "Form9"),
+            "refused": snap(shop_open + "\nclick Form9 Label10", "Form9"),
+        }
+
     def run(self):
         d = self.desktop
+        ref = self.references()
+        endings = {kind: video_colours(os.path.join(os.path.dirname(self.brennok), "Video", f"{kind}.wmv"))
+                   for kind in ("dead", "end")}
         self.game = d.start_game(self.brennok)
 
         # The intro, its skip button and its highlight.
         self.window_of("Brennok", INTRO)
-        intro = self.sim.snap("start intro", "Form1")
+        intro = ref["intro"]
         self.screen_matches(INTRO, SKIP_BUTTON, intro, "the intro shows its skip button")
         d.move(*middle(INTRO, SKIP_BUTTON))
-        self.screen_matches(INTRO, SKIP_BUTTON, self.sim.snap("start intro\nmove Form1 Picture2", "Form1"),
-                            "the skip button lights up under the pointer")
+        self.screen_matches(INTRO, SKIP_BUTTON, ref["intro lit"], "the skip button lights up under the pointer")
         d.move(INTRO[0] + 500, INTRO[1] + 200)
         self.screen_matches(INTRO, SKIP_BUTTON, intro, "the skip button goes out over the video")
         time.sleep(1.5)  # let the video show a few frames for the picture
@@ -112,11 +159,11 @@ class WholeRun:
         self.gone("Brennok")
         self.second_copy_ends_at_once()
         d.move(*middle(MENU, SURVIVAL_BUTTON))
-        lit = self.sim.snap(MENU_SCRIPT + "\nmove Form2 Picture3", "Form2")
+        lit = ref["survival lit"]
         self.screen_matches(MENU, SURVIVAL_BUTTON, lit, "\"Выживание\" lights up under the pointer")
         self.screen_matches(MENU, HINT_BOX, lit, "the survival hint shows")
         d.move(*middle(MENU, EXIT_BUTTON))
-        both = self.sim.snap(MENU_SCRIPT + "\nmove Form2 Picture3\nmove Form2 Picture4", "Form2")
+        both = ref["both lit"]
         self.screen_matches(MENU, EXIT_BUTTON, both, "\"Выход\" lights up under the pointer")
         self.screen_matches(MENU, HINT_BOX, both, "the exit hint shows at the same place")
         self.shoot("menu.png", MENU)
@@ -125,11 +172,10 @@ class WholeRun:
         d.click(*middle(MENU, SURVIVAL_BUTTON))
         self.window_of("Form3", LOADING)
         self.gone("Form2")
-        loading = self.sim.snap(MENU_SCRIPT + "\nclick Form2 Picture3", "Form3")
-        self.screen_matches(LOADING, (0, 0, 300, 200), loading, "the loading screen shows the title artwork")
+        self.screen_matches(LOADING, (0, 0, 300, 200), ref["loading"], "the loading screen shows the title artwork")
         battle_window = self.window_of("Form5", BATTLE)
         self.gone("Form3")
-        battle = self.sim.snap("start battle\nwait 200", "Form5")
+        battle = ref["battle"]
         self.screen_matches(BATTLE, BATTLE_TOP_LEFT, battle, "the battle shows the sewer")
         self.screen_matches(BATTLE, MONEY, battle, "the battle shows the money")
         self.screen_matches(BATTLE, CLIP_BAR, battle, "the battle shows the full clip bar")
@@ -140,14 +186,13 @@ class WholeRun:
         time.sleep(0.2)
         d.press("e")
         self.window_of("Form9", SHOP)
-        shop = self.sim.snap("start battle\nkey down E\nwait 20\nkey up E", "Form9")
-        self.screen_matches(SHOP, (0, 0, SHOP[2], SHOP[3]), shop, "the shop shows in front of the battle")
+        self.screen_matches(SHOP, (0, 0, SHOP[2], SHOP[3]), ref["shop"], "the shop shows in front of the battle")
         self.check(battle_window in d.windows("Form5"), "the battle stays open behind the shop")
         self.shoot("shop.png", SHOP)
 
         # A purchase without money is refused; the close area hides the shop.
         d.click(*middle(SHOP, SHOP_BUY_ROW1))
-        refused = self.sim.snap("start battle\nkey down E\nwait 20\nkey up E\nclick Form9 Label10", "Form9")
+        refused = ref["refused"]
         self.screen_matches(SHOP, SHOP_REFUSAL, refused, "the shop refuses the purchase with its message")
         self.screen_matches(SHOP, SHOP_BUY_ROW1, refused, "\"Купить\" is red under the pointer")
         d.click(*middle(SHOP, SHOP_CLOSE))
@@ -158,8 +203,10 @@ class WholeRun:
         self.window_of("Form10", END, timeout=180)
         self.gone("Form5")
         self.check(not d.windows("Form9"), "the shop is closed with the battle")
-        wait_for("the loss video", lambda: max(d.grab(END[0] + 56, END[1], 944, 464).mean()) > 8, 15)
-        print("ok: the end screen plays the loss video", flush=True)
+        video = (END[0] + END_VIDEO[0], END[1] + END_VIDEO[1], END_VIDEO[2], END_VIDEO[3])
+        wait_for("the loss video", lambda: max(d.grab(*video).mean()) > 8, 15)
+        shown = [d.grab(*video).mean() for _ in range(4) if time.sleep(0.5) is None]
+        self.check(nearest(shown, endings) == "dead", "the end screen plays the loss video")
         self.check(self.game.poll() is None, "the game waits for a click on the end screen")
 
         # A click on the video ends the program.
