@@ -16,8 +16,20 @@ Canvas::Canvas(int width, int height) {
 }
 
 void Canvas::Clear(const Picture& background) {
-  std::fill(pixels_.pixels.begin(), pixels_.pixels.end(), 0u);
-  Combine(background, 0, 0, [](std::uint32_t, std::uint32_t picture) { return picture; });
+  // Row by row: the frame tick clears the whole canvas 11 times a second, so
+  // this is a plain copy rather than a per-pixel operation.
+  const int columns = std::min(pixels_.width, background.width);
+  const int rows = std::min(pixels_.height, background.height);
+  for (int y = 0; y < pixels_.height; ++y) {
+    auto row = pixels_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * pixels_.width;
+    int copied = 0;
+    if (y < rows && columns > 0) {
+      auto source = background.pixels.begin() + static_cast<std::ptrdiff_t>(y) * background.width;
+      std::copy(source, source + columns, row);
+      copied = columns;
+    }
+    std::fill(row + copied, row + pixels_.width, 0u);
+  }
   ++version_;
 }
 

@@ -16,7 +16,10 @@ void FormSlotBase::Load() {
   if (form_ || windows_.Ended()) return;
   form_ = Create();
   Form* form = form_.get();
-  windows_.RunHandler([form] { form->Form_Load(); });
+  windows_.RunHandler([this, form] {
+    windows_.Observe(*form, "Form_Load");
+    form->Form_Load();
+  });
 }
 
 void FormSlotBase::Show() {

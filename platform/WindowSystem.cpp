@@ -75,6 +75,7 @@ const Timer* WindowSystem::FireNextDueTimer() {
 
   RunHandler([this, next, now] {
     const std::uint64_t schedule = next->schedule_count_;
+    Observe(next->Owner(), next->Name() + "_Timer");
     if (next->Tick) next->Tick();
     // Unless the handler restarted or stopped the count, the timer keeps its
     // phase and skips whatever ticks fell due while handlers ran.
@@ -114,10 +115,18 @@ void WindowSystem::Deliver(Form& form, Control* target, MouseAction action, int 
     const auto& handler = action == MouseAction::Move   ? target->MouseMove
                           : action == MouseAction::Down ? target->MouseDown
                                                         : target->MouseUp;
-    if (handler) handler(event);
+    if (handler) {
+      Observe(form, target->Name() + (action == MouseAction::Move   ? "_MouseMove"
+                                      : action == MouseAction::Down ? "_MouseDown"
+                                                                    : "_MouseUp"));
+      handler(event);
+    }
     return;
   }
   const MouseEvent event{button, 0, x, y};
+  Observe(form, action == MouseAction::Move   ? "Form_MouseMove"
+                : action == MouseAction::Down ? "Form_MouseDown"
+                                              : "Form_MouseUp");
   switch (action) {
     case MouseAction::Move: form.Form_MouseMove(event); break;
     case MouseAction::Down: form.Form_MouseDown(event); break;
@@ -152,8 +161,12 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
         const bool same_place = held.form == &form && ControlAt(form, x, y) == held.control;
         if (capture_.buttons == 0 && (held.buttons & ~button) == 0 && same_place && held.form->alive_) {
           if (held.control) {
-            if (held.control->Visible() && held.control->Click) held.control->Click();
+            if (held.control->Visible() && held.control->Click) {
+              Observe(*held.form, held.control->Name() + "_Click");
+              held.control->Click();
+            }
           } else {
+            Observe(*held.form, "Form_Click");
             held.form->Form_Click();
           }
         }
@@ -165,5 +178,8 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
 
 void WindowSystem::DispatchFrameClose(Form& form) {
   if (ended_ || !form.alive_) return;
-  RunHandler([&form] { form.FrameClosed(); });
+  RunHandler([this, &form] {
+    Observe(form, "FrameClosed");
+    form.FrameClosed();
+  });
 }

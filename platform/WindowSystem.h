@@ -65,6 +65,11 @@ class WindowSystem {
   // Backends: fires every timer that is due now, each once.
   void FireDueTimers();
 
+  // Tools: called just before every event handler runs, with its form and
+  // its name ("Timer1_Timer", "Form_MouseMove", "Label10_Click", "Form_Load").
+  using HandlerObserver = std::function<void(const Form& form, const std::string& handler)>;
+  void SetHandlerObserver(HandlerObserver observer) { observer_ = std::move(observer); }
+
  private:
   friend class Form;
   friend class FormSlotBase;
@@ -92,6 +97,9 @@ class WindowSystem {
 
   Control* ControlAt(const Form& form, double x, double y) const;
   void Deliver(Form& form, Control* target, MouseAction action, int button, double x, double y);
+  void Observe(const Form& form, const std::string& handler) const {
+    if (observer_) observer_(form, handler);
+  }
 
   Backend& backend_;
   std::vector<FormSlotBase*> slots_;
@@ -101,4 +109,5 @@ class WindowSystem {
   int handler_depth_ = 0;
   bool ended_ = false;
   Capture capture_;
+  HandlerObserver observer_;
 };

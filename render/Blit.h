@@ -4,7 +4,7 @@
 // mask first, as "Form7.Picture12" and "Form7.Picture11". It finds its two
 // pictures the first time it is drawn and keeps the references: sheets stay
 // loaded for the rest of the run, so the frame tick never looks a picture up
-// by name twice.
+// by name twice. Like all battle drawing, this happens on the UI thread only.
 //
 // DrawPair is how the frame tick (and anything else of the battle) draws a
 // pair on the battle canvas: MaskedBlit at (x, y), rounded halves to even.

@@ -29,11 +29,11 @@ int ExpectShows(const Canvas& canvas, const Picture& mask, const Picture& sprite
 }
 
 TEST_F(FrameTick, FirstTickComes90MsAfterStartUpAndDrawsTheOpeningScene) {
-  // Until the frame tick takes the player over, the input tick draws him
-  // standing as well; only the frame tick's drawing is looked at here.
-  form().Timer2.SetEnabled(false);
+  // Only the frame tick draws the bomb; the input ticks before it may show
+  // the standing player on their own.
   backend.AdvanceTo(windows, 90 * kMs - 1);
-  EXPECT_TRUE(blits.empty());
+  for (const Blit& blit : blits) EXPECT_NE(FigureOf(blit), "Bomb") << blit;
+  blits.clear();
   backend.AdvanceTo(windows, 90 * kMs);
   const std::vector<Blit> first = {
       {"Form7.Picture14", "Form7.Picture13", -1093, 273},  // the Bruiser, 7 in from -1100
@@ -66,7 +66,8 @@ TEST_F(FrameTick, CanvasShowsEachFigureWhereItWasDrawnAndThePlayerOverTheFire) {
   s.ThugX = 606;        // walks to 600
   s.BruiserX = -50;     // walks to -43: only its right edge on the canvas
   s.BlastActive = 1, s.BlastFrame = 1, s.BlastX = 400, s.BlastY = 278;
-  Tick();
+  game.blit_observer = nullptr;  // as in the game, where nobody watches
+  form().Timer1_Timer();
   const Canvas& canvas = *form().GetCanvas();
   EXPECT_GT(ExpectShows(canvas, assets::Get("Form7", "Picture2"), assets::Get("Form7", "Picture1"), 600, 273), 1000);
   EXPECT_GT(ExpectShows(canvas, assets::Get("Form7", "Picture14"), assets::Get("Form7", "Picture13"), -43, 273), 0);

@@ -1,0 +1,199 @@
+// VideoFilePlayer: the worker that decodes a video and shows it in time.
+#include "media/VideoFilePlayer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "media/MediaInput.h"
+#include "media/PictureConverter.h"
+#include "platform/VideoSurface.h"
+
+namespace media {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+
+// A picture is shown at most this long after the one before it, whatever its
+// timestamp says, so a broken timestamp cannot freeze the video for long.
+constexpr double kMaxFrameGap = 1.0;
+constexpr double kDefaultFrameGap = 1.0 / 25;
+// The video's sound track runs at most this far ahead of the device.
+constexpr std::size_t kSoundTrackFrames = kMixRate * 3;
+
+}  // namespace
+
+struct VideoFilePlayer::Session {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::atomic<bool> stop{false};
+  std::shared_ptr<VideoSurface> surface;
+
+  bool Stopped() const { return stop.load() || (surface && surface->Detached()); }
+};
+
+namespace {
+
+class Playback {
+ public:
+  Playback(std::shared_ptr<VideoFilePlayer::Session> session, std::shared_ptr<AudioMixer> mixer)
+      : session_(std::move(session)), mixer_(std::move(mixer)), frame_(av_frame_alloc()), packet_(av_packet_alloc()) {}
+
+  ~Playback() {
+    if (!voice_) return;
+    if (session_->Stopped()) voice_->Stop();
+    voice_->Finish();
+  }
+
+  void Run(const std::string& path) {
+    input_ = OpenInput(path, session_->stop);
+    if (!input_ || !frame_ || !packet_) return;
+    video_stream_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    video_ = OpenDecoder(input_.get(), video_stream_);
+    if (mixer_->HasDevice()) {
+      sound_stream_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+      if (CodecPtr decoder = OpenDecoder(input_.get(), sound_stream_)) {
+        sound_ = std::make_unique<SoundTrackDecoder>(std::move(decoder));
+        voice_ = std::make_shared<Voice>(kSoundTrackFrames);
+        mixer_->Add(voice_);
+      }
+    }
+    if (!video_ && !sound_) return;
+    start_ = Clock::now();
+    while (!session_->Stopped()) {
+      if (av_read_frame(input_.get(), packet_.get()) < 0) break;
+      if (packet_->stream_index == video_stream_ && video_) {
+        ShowPictures(packet_.get());
+      } else if (packet_->stream_index == sound_stream_ && sound_) {
+        PlaySound(packet_.get());
+      }
+      av_packet_unref(packet_.get());
+    }
+    if (video_) ShowPictures(nullptr);
+    if (sound_) PlaySound(nullptr);
+  }
+
+ private:
+  void ShowPictures(const AVPacket* packet) {
+    if (avcodec_send_packet(video_.get(), packet) < 0 && packet != nullptr) return;
+    while (!session_->Stopped() && avcodec_receive_frame(video_.get(), frame_.get()) >= 0) {
+      WaitForTime(FrameTime(frame_.get()));
+      Present(frame_.get());
+      av_frame_unref(frame_.get());
+    }
+  }
+
+  // Seconds from the start of the video at which `frame` is due.
+  double FrameTime(const AVFrame* frame) {
+    const AVStream* stream = input_->streams[video_stream_];
+    double time = previous_time_ + kDefaultFrameGap;
+    if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+      const std::int64_t first = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+      time = static_cast<double>(frame->best_effort_timestamp - first) * av_q2d(stream->time_base);
+    }
+    if (!(time >= previous_time_)) time = previous_time_;
+    time = std::min(time, previous_time_ + kMaxFrameGap);
+    previous_time_ = time;
+    return time;
+  }
+
+  void WaitForTime(double time) {
+    const auto due = start_ + std::chrono::duration_cast<Clock::duration>(Seconds(time));
+    std::unique_lock lock(session_->mutex);
+    session_->wake.wait_until(lock, due, [this] { return session_->Stopped(); });
+  }
+
+  void Present(const AVFrame* frame) {
+    if (!session_->surface) return;
+    const std::uint32_t* pixels = converter_.Convert(frame);
+    if (pixels == nullptr) return;
+    // Under the session's lock, so that a Close() clearing the surface
+    // cannot be overtaken by a picture of the stopped video.
+    std::lock_guard lock(session_->mutex);
+    if (session_->Stopped()) return;
+    session_->surface->Present(frame->width, frame->height, pixels, converter_.Stride());
+  }
+
+  void PlaySound(const AVPacket* packet) {
+    samples_.clear();
+    sound_->Decode(packet, samples_);
+    voice_->Write(samples_.data(), samples_.size());
+  }
+
+  std::shared_ptr<VideoFilePlayer::Session> session_;
+  std::shared_ptr<AudioMixer> mixer_;
+  FormatPtr input_;
+  int video_stream_ = -1;
+  int sound_stream_ = -1;
+  CodecPtr video_;
+  std::unique_ptr<SoundTrackDecoder> sound_;
+  std::shared_ptr<Voice> voice_;
+  FramePtr frame_;
+  PacketPtr packet_;
+  PictureConverter converter_;
+  std::vector<float> samples_;
+  Clock::time_point start_;
+  double previous_time_ = -kDefaultFrameGap;
+};
+
+}  // namespace
+
+VideoFilePlayer::VideoFilePlayer(std::shared_ptr<AudioMixer> mixer) : mixer_(std::move(mixer)) {}
+
+VideoFilePlayer::~VideoFilePlayer() {
+  Close();
+  if (worker_.joinable()) worker_.join();
+}
+
+void VideoFilePlayer::Open(const std::string& path) {
+  StopSession();
+  path_ = path;
+}
+
+void VideoFilePlayer::Play(std::shared_ptr<VideoSurface> surface) {
+  StopSession();
+  if (worker_.joinable()) worker_.join();
+  if (path_.empty()) return;
+  surface_ = surface;
+  session_ = std::make_shared<Session>();
+  session_->surface = std::move(surface);
+  worker_ = std::thread([session = session_, mixer = mixer_, path = path_] {
+    Playback playback(session, mixer);
+    playback.Run(path);
+  });
+}
+
+void VideoFilePlayer::Close() {
+  if (session_) {
+    std::lock_guard lock(session_->mutex);
+    session_->stop.store(true);
+    session_->wake.notify_all();
+    if (surface_) surface_->Clear();
+  } else if (surface_) {
+    surface_->Clear();
+  }
+  session_.reset();
+  surface_.reset();
+}
+
+void VideoFilePlayer::StopSession() {
+  if (!session_) return;
+  {
+    std::lock_guard lock(session_->mutex);
+    session_->stop.store(true);
+  }
+  session_->wake.notify_all();
+  session_.reset();
+}
+
+}  // namespace media

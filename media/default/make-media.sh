@@ -1,0 +1,45 @@
+#!/bin/bash
+# Generates the game's default sounds, music and videos into a program folder.
+#
+#   make-media.sh OUTDIR
+#
+# Writes the bare-name sounds (logo.mp3, music.mp3, perez.mp3, bah.mp3,
+# verti.mp3, beep.wav, omg.wav, ohman.wav, fu.wav, oi.wav) into OUTDIR, the shot
+# into OUTDIR/music/gun.wav and the videos into OUTDIR/Video. Everything is
+# synthesised from scratch with sox, espeak-ng and the ffmpeg command; nothing
+# is downloaded. Files are written under temporary names and renamed at the
+# end, so an interrupted run never leaves a half-written file behind.
+set -euo pipefail
+
+out=${1:?usage: make-media.sh OUTDIR}
+here=$(cd "$(dirname "$0")" && pwd)
+mkdir -p "$out/music" "$out/Video/Waves"
+work=$(mktemp -d "${TMPDIR:-/tmp}/brennok-media.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+RATE=44100
+# sox writing 16-bit mono at the game's rate; -D keeps runs reproducible.
+SOXOUT=(-D -r $RATE -c 1 -b 16)
+FONT=/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf
+FONT_ITALIC=/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf
+FFMPEG=(ffmpeg -nostdin -hide_banner -loglevel error -y)
+
+source "$here/sequencer.sh"
+source "$here/music.sh"
+source "$here/sounds.sh"
+source "$here/videos.sh"
+
+# The music and the videos take the longest; they run side by side.
+( make_music "$work/music" ) &
+music_job=$!
+make_sounds "$work/sounds"
+make_videos "$work/videos"
+wait $music_job
+
+for f in logo.mp3 music.mp3; do mv "$work/music/$f" "$out/$f"; done
+for f in perez.mp3 bah.mp3 verti.mp3 beep.wav omg.wav ohman.wav fu.wav oi.wav; do
+  mv "$work/sounds/$f" "$out/$f"
+done
+mv "$work/sounds/gun.wav" "$out/music/gun.wav"
+for f in first logo dead end; do mv "$work/videos/$f.wmv" "$out/Video/$f.wmv"; done
+for n in 1 2 3 4 5; do mv "$work/videos/Wave$n.wmv" "$out/Video/Waves/Wave$n.wmv"; done

@@ -1,0 +1,174 @@
+// Tests of the sounds played by name and the shot, heard through SDL's disk
+// audio driver, which writes the mix to a file at the pace of a real device.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "MediaTestSupport.h"
+#include "media/PlaybackMedia.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using media_test::DiskSampleCount;
+using media_test::DiskSamples;
+using media_test::Peak;
+using media_test::ToneLevel;
+using media_test::WaitFor;
+
+constexpr std::size_t kSamplesPerSecond = 44100 * 2;
+// Sound already handed to the device when a sound stops: two device buffers
+// and some slack.
+constexpr std::size_t kStopLatency = kSamplesPerSecond / 5;
+
+class SoundPlayback : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = media_test::FreshDir(testing::UnitTest::GetInstance()->current_test_info()->name());
+    disk_ = dir_ / "mix.raw";
+    driver_ = std::make_unique<media_test::AudioDriver>("disk", disk_);
+    old_cwd_ = std::filesystem::current_path();
+    std::filesystem::current_path(media_test::MediaDir());
+    media_ = std::make_unique<media::PlaybackMedia>();
+    ASSERT_TRUE(media_->HasSoundDevice());
+  }
+
+  void TearDown() override {
+    media_.reset();
+    driver_.reset();
+    std::filesystem::current_path(old_cwd_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Waits for the next `seconds` of the mix and returns them.
+  std::vector<std::int16_t> Listen(double seconds) {
+    const std::size_t from = DiskSampleCount(disk_);
+    const auto wanted = static_cast<std::size_t>(seconds * kSamplesPerSecond);
+    EXPECT_TRUE(WaitFor([&] { return DiskSampleCount(disk_) >= from + wanted; }, 10s));
+    auto samples = DiskSamples(disk_, from);
+    samples.resize(std::min(samples.size(), wanted));
+    return samples;
+  }
+
+  // The loudest sample written since sample `from`.
+  int PeakSince(std::size_t from) { return Peak(DiskSamples(disk_, from)); }
+
+  // Waits until the board has handled every command, then skips the sound
+  // that was already on its way to the device.
+  void Settle() {
+    media_->OpenSounds();
+    Listen(static_cast<double>(kStopLatency) / kSamplesPerSecond);
+  }
+
+  std::string Tone(const std::string& name, const std::vector<std::pair<double, double>>& tones) {
+    const auto file = dir_ / name;
+    media_test::WriteToneWave(file, tones);
+    return file.string();
+  }
+
+  std::filesystem::path dir_;
+  std::filesystem::path disk_;
+  std::filesystem::path old_cwd_;
+  std::unique_ptr<media_test::AudioDriver> driver_;
+  std::unique_ptr<media::PlaybackMedia> media_;
+};
+
+TEST_F(SoundPlayback, DefaultSoundsPlayAndCloseSilencesThem) {
+  for (const char* name : {"music.mp3", "logo.mp3", "verti.mp3", "omg.wav"}) {
+    const std::size_t from = DiskSampleCount(disk_);
+    media_->mciExecute(std::string("play ") + name);
+    EXPECT_TRUE(WaitFor([&] { return PeakSince(from) > 1000; }, 5s))
+        << name << " is not heard";
+    EXPECT_EQ(media_->OpenSounds(), 1u) << name;
+    media_->mciExecute(std::string("close ") + name);
+    EXPECT_EQ(media_->OpenSounds(), 0u) << name;
+    Settle();
+    EXPECT_EQ(Peak(Listen(0.3)), 0) << name << " still sounds after its close";
+  }
+}
+
+TEST_F(SoundPlayback, SoundsOverlapAndCloseOnlyTheirOwn) {
+  const std::string low = Tone("low.wav", {{440, 4}});
+  const std::string high = Tone("high.wav", {{1500, 4}});
+  media_->mciExecute("play " + low);
+  media_->mciExecute("play " + high);
+  Settle();
+  auto both = Listen(0.25);
+  EXPECT_GT(ToneLevel(both, 440), 0.2);
+  EXPECT_GT(ToneLevel(both, 1500), 0.2);
+  EXPECT_LT(ToneLevel(both, 3000), 0.02);
+
+  media_->mciExecute("close " + low);
+  Settle();
+  auto one = Listen(0.25);
+  EXPECT_LT(ToneLevel(one, 440), 0.02);
+  EXPECT_GT(ToneLevel(one, 1500), 0.2);
+}
+
+TEST_F(SoundPlayback, PlayOfAnOpenSoundStartsItAgain) {
+  const std::string tune = Tone("tune.wav", {{440, 0.8}, {1000, 4}});
+  media_->mciExecute("play " + tune);
+  Settle();
+  ASSERT_TRUE(WaitFor([&] { return ToneLevel(Listen(0.1), 1000) > 0.2; }, 5s));
+  media_->mciExecute("PLAY " + tune);  // the verb in any case
+  Settle();
+  const auto again = Listen(0.1);
+  EXPECT_GT(ToneLevel(again, 440), 0.2);
+  EXPECT_LT(ToneLevel(again, 1000), 0.02);
+  EXPECT_EQ(media_->OpenSounds(), 1u);
+}
+
+TEST_F(SoundPlayback, NewShotReplacesTheOneStillSounding) {
+  const std::string first = Tone("first.wav", {{440, 4}});
+  const std::string second = Tone("second.wav", {{1500, 4}});
+  media_->mciExecute("play " + Tone("music.wav", {{700, 4}}));
+  media_->sndPlaySoundA(first, 1);
+  Settle();
+  EXPECT_GT(ToneLevel(Listen(0.2), 440), 0.2);
+  media_->sndPlaySoundA(second, 1);
+  Settle();
+  const auto heard = Listen(0.2);
+  EXPECT_LT(ToneLevel(heard, 440), 0.02);
+  EXPECT_GT(ToneLevel(heard, 1500), 0.2);
+  EXPECT_GT(ToneLevel(heard, 700), 0.2) << "the shot must not touch other sounds";
+  EXPECT_EQ(media_->OpenSounds(), 2u);
+}
+
+TEST_F(SoundPlayback, DefaultShotPlaysAndEndsByItself) {
+  const std::size_t from = DiskSampleCount(disk_);
+  media_->sndPlaySoundA((media_test::MediaDir() / "music/gun.wav").string(), 1);
+  EXPECT_TRUE(WaitFor([&] { return PeakSince(from) > 1000; }, 5s));
+  EXPECT_TRUE(WaitFor([&] { return media_->OpenSounds() == 0; }, 5s)) << "a played-out shot is freed";
+}
+
+TEST_F(SoundPlayback, MalformedAndUnknownCommandsDoNothing) {
+  const std::string tone = Tone("tone.wav", {{440, 4}});
+  const std::vector<std::string> commands = {
+      "", "play", "   ", "play " + tone + " now", "stop " + tone, "open " + tone, "playtone.wav", "play" + tone,
+      "close", "close nothing.wav"};
+  for (const std::string& command : commands) {
+    media_->mciExecute(command);
+  }
+  EXPECT_EQ(media_->OpenSounds(), 0u);
+  Settle();
+  EXPECT_EQ(Peak(Listen(0.2)), 0);
+}
+
+TEST_F(SoundPlayback, UnplayableFilesAreSilence) {
+  std::filesystem::create_directories(dir_ / "folder.wav");
+  std::ofstream(dir_ / "empty.mp3").close();
+  std::ofstream(dir_ / "text.wav") << "RIFF but not really a wave file at all";
+  for (const char* name : {"missing.mp3", "folder.wav", "empty.mp3", "text.wav"}) {
+    media_->mciExecute("play " + (dir_ / name).string());
+    media_->sndPlaySoundA((dir_ / name).string(), 1);
+  }
+  EXPECT_EQ(media_->OpenSounds(), 0u);
+  Settle();
+  EXPECT_EQ(Peak(Listen(0.2)), 0);
+}
+
+}  // namespace

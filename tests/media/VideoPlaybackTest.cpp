@@ -1,0 +1,176 @@
+// Tests of videos played through the video control into a picture box's
+// surface, with the default videos.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "MediaTestSupport.h"
+#include "media/MMControl.h"
+#include "media/PlaybackMedia.h"
+#include "platform/VideoSurface.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using media_test::WaitFor;
+
+// The frame's brightest channel value in rows [top, bottom).
+int Brightest(const Picture& frame, int top, int bottom) {
+  int brightest = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const auto pixel = frame.At(x, y);
+      brightest = std::max({brightest, int(pixel >> 16 & 255), int(pixel >> 8 & 255), int(pixel & 255)});
+    }
+  }
+  return brightest;
+}
+
+bool TopBytesClear(const Picture& frame) {
+  for (const auto pixel : frame.pixels) {
+    if ((pixel & 0xFF000000u) != 0) return false;
+  }
+  return true;
+}
+
+class VideoPlayback : public testing::Test {
+ protected:
+  void Start(MMControl& mm, const std::string& path) {
+    mm.FileName = (media_test::MediaDir() / path).string();
+    mm.Command("open");
+    mm.hWndDisplay = box_;
+    mm.Command("play");
+  }
+
+  // Waits until the surface has not changed for `quiet`: the video has ended.
+  bool WaitForEnd(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+    auto version = box_->Version();
+    auto since = std::chrono::steady_clock::now();
+    return WaitFor(
+        [&] {
+          const auto now = std::chrono::steady_clock::now();
+          if (box_->Version() != version) {
+            version = box_->Version();
+            since = now;
+          }
+          return box_->HasFrame() && now - since >= quiet;
+        },
+        limit);
+  }
+
+  media_test::AudioDriver driver_{"dummy"};
+  media::PlaybackMedia media_;
+  std::shared_ptr<VideoSurface> box_ = std::make_shared<VideoSurface>();
+};
+
+TEST_F(VideoPlayback, FramesArriveAtTheVideosOwnSize) {
+  struct Case {
+    const char* path;
+    int width;
+    int height;
+  };
+  for (const Case& c : {Case{"Video/first.wmv", 1008, 496}, Case{"Video/Waves/Wave3.wmv", 312, 192},
+                        Case{"Video/dead.wmv", 968, 520}}) {
+    MMControl mm(media_, "Form1.MM");
+    Start(mm, c.path);
+    ASSERT_TRUE(WaitFor([&] { return box_->HasFrame(); }, 10s)) << c.path;
+    const auto first = box_->Version();
+    EXPECT_TRUE(WaitFor([&] { return box_->Version() > first + 3; }, 10s)) << c.path << " does not move on";
+    Picture frame;
+    ASSERT_TRUE(box_->CopyFrame(frame));
+    EXPECT_EQ(frame.width, c.width) << c.path;
+    EXPECT_EQ(frame.height, c.height) << c.path;
+    EXPECT_TRUE(TopBytesClear(frame)) << c.path;
+    mm.Command("close");
+    EXPECT_FALSE(box_->HasFrame()) << c.path;
+  }
+}
+
+TEST_F(VideoPlayback, LastFrameStaysAndCloseShowsTheBackgroundAgain) {
+  MMControl mm(media_, "Form5.MM");
+  Start(mm, "Video/Waves/Wave1.wmv");
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitForEnd(1500ms, 30s));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 3500ms) << "a four-second video ended early";
+  Picture last;
+  ASSERT_TRUE(box_->CopyFrame(last));
+  // The title stands in the lower rows, the only ones the battle shows.
+  EXPECT_GT(Brightest(last, 100, 170), 200);
+  EXPECT_LT(Brightest(last, 0, 60), 40);
+  EXPECT_TRUE(WaitFor([&] { return media_.PlayingVoices() == 0; }, 5s)) << "the sound track plays out";
+
+  mm.Command("close");
+  EXPECT_FALSE(box_->HasFrame());
+}
+
+TEST_F(VideoPlayback, CloseStopsTheVideoAtOnceAndOpenPlayStartsOver) {
+  MMControl mm(media_, "Form2.MM");
+  Start(mm, "Video/logo.wmv");
+  ASSERT_TRUE(WaitFor([&] { return box_->HasFrame(); }, 10s));
+  mm.Command("close");
+  EXPECT_FALSE(box_->HasFrame());
+  const auto closed = box_->Version();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(box_->Version(), closed) << "a closed video still draws";
+  EXPECT_TRUE(WaitFor([&] { return media_.PlayingVoices() == 0; }, 5s)) << "a closed video still sounds";
+
+  // The menu's restart: the same four steps again.
+  Start(mm, "Video/logo.wmv");
+  EXPECT_TRUE(WaitFor([&] { return box_->HasFrame(); }, 10s));
+  EXPECT_TRUE(WaitFor([&] { return media_.PlayingVoices() == 1; }, 5s)) << "the sound track plays";
+}
+
+TEST_F(VideoPlayback, DestroyedControlOrDetachedBoxStopsTheVideo) {
+  {
+    MMControl mm(media_, "Form10.MM");
+    Start(mm, "Video/end.wmv");
+    ASSERT_TRUE(WaitFor([&] { return box_->HasFrame(); }, 10s));
+  }
+  EXPECT_FALSE(box_->HasFrame());
+  EXPECT_TRUE(WaitFor([&] { return media_.PlayingVoices() == 0; }, 5s));
+
+  MMControl mm(media_, "Form10.MM");
+  Start(mm, "Video/dead.wmv");
+  ASSERT_TRUE(WaitFor([&] { return box_->HasFrame(); }, 10s));
+  box_->Detach();
+  EXPECT_TRUE(WaitFor([&] { return media_.PlayingVoices() == 0; }, 5s));
+  const auto detached = box_->Version();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(box_->Version(), detached);
+}
+
+TEST_F(VideoPlayback, PlaysWithoutABoxOrWithoutOpen) {
+  MMControl mm(media_, "Form5.MM");
+  mm.Command("play");  // nothing opened: nothing happens
+  mm.FileName = (media_test::MediaDir() / "Video/Waves/Wave2.wmv").string();
+  mm.Command("open");
+  mm.Command("play");  // no box: only the sound track
+  EXPECT_TRUE(WaitFor([&] { return media_.PlayingVoices() == 1; }, 5s));
+  mm.Command("close");
+  EXPECT_TRUE(WaitFor([&] { return media_.PlayingVoices() == 0; }, 5s));
+  EXPECT_FALSE(box_->HasFrame());
+}
+
+TEST(VideoWithoutSoundDevice, StillShowsItsPictures) {
+  media_test::AudioDriver no_device("no-such-driver");
+  media::PlaybackMedia media;
+  EXPECT_FALSE(media.HasSoundDevice());
+  auto box = std::make_shared<VideoSurface>();
+  MMControl mm(media, "Form1.MM");
+  mm.FileName = (media_test::MediaDir() / "Video/first.wmv").string();
+  mm.Command("open");
+  mm.hWndDisplay = box;
+  mm.Command("play");
+  EXPECT_TRUE(WaitFor([&] { return box->HasFrame(); }, 10s));
+  media.mciExecute("play " + (media_test::MediaDir() / "music.mp3").string());
+  media.sndPlaySoundA((media_test::MediaDir() / "music/gun.wav").string(), 1);
+  EXPECT_EQ(media.OpenSounds(), 0u);
+  EXPECT_EQ(media.PlayingVoices(), 0u);
+  mm.Command("close");
+  EXPECT_FALSE(box->HasFrame());
+}
+
+}  // namespace
