@@ -48,7 +48,6 @@ std::size_t Voice::AddInto(float* mix, std::size_t count) {
 
 AudioMixer::AudioMixer() {
   snd_lib_error_set_handler(IgnoreAlsaError);
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brennok");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   audio_started_ = true;

@@ -23,6 +23,8 @@ SOXOUT=(-D -r $RATE -c 1 -b 16)
 FONT=/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf
 FONT_ITALIC=/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf
 FFMPEG=(ffmpeg -nostdin -hide_banner -loglevel error -y)
+# sox reports clipping it has already dealt with; only failures are shown.
+sox() { command sox -V1 "$@"; }
 
 source "$here/sequencer.sh"
 source "$here/music.sh"

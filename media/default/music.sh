@@ -36,13 +36,13 @@ make_battle_music() {
   local dir=$1/battle
   seq_setup "$dir" 4725
   battle_phrase_tracks "$dir"
-  seq_mix "$dir/intro.wav" "$dir/kick.wav" 0.9 "$dir/hat.wav" 0.8 "$dir/bass_a.wav" 0.8 "$dir/fill.wav" 0.7
-  seq_mix "$dir/a.wav" "$dir/kick.wav" 0.9 "$dir/snare.wav" 0.8 "$dir/hat.wav" 0.8 "$dir/bass_a.wav" 0.8 \
-    "$dir/lead_a_echo.wav" 0.9
-  seq_mix "$dir/b.wav" "$dir/kick.wav" 0.9 "$dir/snare.wav" 0.8 "$dir/hat16.wav" 0.6 "$dir/ohat.wav" 0.6 \
-    "$dir/bass_b.wav" 0.8 "$dir/lead_b_echo.wav" 0.9
-  seq_mix "$dir/break.wav" "$dir/kick_fill.wav" 0.6 "$dir/hat.wav" 0.8 "$dir/bass_long.wav" 0.6 \
-    "$dir/arp_echo.wav" 1.0 "$dir/fill.wav" 0.8
+  seq_mix "$dir/intro.wav" "$dir/kick.wav" 0.9 "$dir/hat.wav" 0.35 "$dir/bass_a.wav" 0.9 "$dir/fill.wav" 0.7
+  seq_mix "$dir/a.wav" "$dir/kick.wav" 0.9 "$dir/snare.wav" 0.5 "$dir/hat.wav" 0.35 "$dir/bass_a.wav" 0.9 \
+    "$dir/lead_a_echo.wav" 1.4
+  seq_mix "$dir/b.wav" "$dir/kick.wav" 0.9 "$dir/snare.wav" 0.5 "$dir/hat16.wav" 0.25 "$dir/ohat.wav" 0.25 \
+    "$dir/bass_b.wav" 0.9 "$dir/lead_b_echo.wav" 1.4
+  seq_mix "$dir/break.wav" "$dir/kick_fill.wav" 0.6 "$dir/hat.wav" 0.35 "$dir/bass_long.wav" 0.6 \
+    "$dir/arp_echo.wav" 1.2 "$dir/fill.wav" 0.8
   local song=() part
   for part in intro intro a a a a b b b b break break a a a a b b b b break break \
                a a a a b b b b break break b b b b a a a a break break intro intro; do

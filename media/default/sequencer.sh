@@ -21,7 +21,8 @@ instrument_note() {
              lowpass 1200 fade q 0.004 "${len}s" 0.04 gain -9 ;;
     lead)  sox -r $RATE -c 2 -n "${SOXOUT[@]}" "$out" synth "${len}s" square "$note" sawtooth "$note" \
              remix - lowpass 2600 fade q 0.006 "${len}s" 0.06 gain -14 ;;
-    pluck) sox -r $RATE -n "${SOXOUT[@]}" "$out" synth "${len}s" pluck "$note" fade q 0.002 "${len}s" 0.08 gain -6 ;;
+    pluck) sox -r $RATE -n "${SOXOUT[@]}" "$out" synth "${len}s" pluck "$note" lowpass 2800 fade q 0.002 "${len}s" 0.08 \
+             gain -6 ;;
     bell)  sox -r $RATE -c 2 -n "${SOXOUT[@]}" "$out" synth "${len}s" sine "$note" sine "$note" \
              remix - fade l 0.003 "${len}s" "${len}s" gain -10 ;;
     *) echo "unknown instrument $ins" >&2; return 1 ;;
@@ -33,7 +34,7 @@ drum_hit() {
   local kind=$1 out=$2
   case $kind in
     kick)  sox -r $RATE -n "${SOXOUT[@]}" "$out" synth 0.32 sine 160/42 fade q 0.002 0.32 0.28 gain -1 ;;
-    snare) sox -r $RATE -c 2 -n "${SOXOUT[@]}" "$out" synth 0.2 noise sine 185 remix - highpass 250 \
+    snare) sox -r $RATE -c 2 -n "${SOXOUT[@]}" "$out" synth 0.2 noise sine 185 remix - highpass 250 lowpass 7000 \
              fade q 0.001 0.2 0.19 gain -5 ;;
     hat)   sox -r $RATE -n "${SOXOUT[@]}" "$out" synth 0.05 whitenoise highpass 7000 fade q 0.001 0.05 0.045 gain -12 ;;
     ohat)  sox -r $RATE -n "${SOXOUT[@]}" "$out" synth 0.2 whitenoise highpass 6000 fade q 0.001 0.2 0.18 gain -15 ;;
