@@ -52,7 +52,6 @@ bool Probe(const std::string& path, Found& found) {
 }
 
 TEST(DefaultMedia, EveryFileTheGameNamesIsThere) {
-  media::QuietenFfmpeg();
   const std::vector<Expected> files = {
       {"logo.mp3", "mp3", nullptr, 0, 0, 20, 120},
       {"music.mp3", "mp3", nullptr, 0, 0, 300, 600},
