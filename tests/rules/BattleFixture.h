@@ -48,8 +48,8 @@ class Battle {
 
   // Keeps the enemies where a test puts them: the frame tick walks them.
   void StopFrameTick() { form().Timer1.SetEnabled(false); }
-  // Lets a test put enemies across the player: the input tick would take that
-  // for contact, and the end screen closes the battle screen as it opens.
+  // Leaves the damage tick alone with enemies placed on the player: the input
+  // tick's contact test would end the battle.
   void StopInputTick() { form().Timer2.SetEnabled(false); }
 
   // The battle's media calls since the last look; the end screen's own video

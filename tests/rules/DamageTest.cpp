@@ -179,20 +179,21 @@ TEST(DamageDeaths, DeathComesOneDamageTickAfterTheHealthGoesBelowZero) {
 
 TEST_F(Damage, TheHoverFlagsWaitForTheNextMouseMove) {
   StopFrameTick();
-  StopInputTick();
-  state.ThugX = 600;
-  Mouse(MouseAction::Move, 640, 330);
-  Mouse(MouseAction::Down, 640, 330, 1);
-  // The Thug leaves the cursor and the Bruiser comes under it.
-  state.ThugX = 800;
-  state.BruiserX = 600;
+  state.Wave = 5;
+  state.ThugX = 700;
+  Mouse(MouseAction::Move, 740, 330);
+  Mouse(MouseAction::Down, 740, 330, 1);
+  // The Thug leaves the cursor and the Brute comes under it.
+  state.ThugX = 900;
+  state.BruteX = 700;
   NextDamageTick(*this);
   EXPECT_EQ(state.ThugHp, 140);
-  EXPECT_EQ(state.BruiserHp, 200);
-  Mouse(MouseAction::Move, 641, 330);
+  EXPECT_EQ(state.BruteHp, 350);
+  Mouse(MouseAction::Move, 741, 330);
   NextDamageTick(*this);
   EXPECT_EQ(state.ThugHp, 140);
-  EXPECT_EQ(state.BruiserHp, 190);
+  EXPECT_EQ(state.BruteHp, 340);
+  EXPECT_FALSE(game.Form10.Visible());
 }
 
 struct BlastCase {
