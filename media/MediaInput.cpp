@@ -22,14 +22,13 @@ constexpr int kMaxFrameSamples = 1 << 20;
 
 }  // namespace
 
-void QuietenFfmpeg() { av_log_set_level(AV_LOG_QUIET); }
-
 void FormatCloser::operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 void CodecCloser::operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 void PacketFreer::operator()(AVPacket* packet) const { av_packet_free(&packet); }
 void FrameFreer::operator()(AVFrame* frame) const { av_frame_free(&frame); }
 
 FormatPtr OpenInput(const std::string& path, const std::atomic<bool>& stop) {
+  av_log_set_level(AV_LOG_QUIET);
   if (path.empty() || stop.load()) return nullptr;
   AVFormatContext* context = avformat_alloc_context();
   if (context == nullptr) return nullptr;

@@ -25,9 +25,6 @@ namespace media {
 constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 
-// Silences FFmpeg's messages; the players call it before their first file.
-void QuietenFfmpeg();
-
 struct FormatCloser {
   void operator()(AVFormatContext* context) const;
 };
@@ -46,7 +43,8 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 
 // Opens `path` and reads its stream information; null on any failure or once
-// `stop` is set. `stop` must outlive the returned context.
+// `stop` is set. `stop` must outlive the returned context. FFmpeg's messages
+// are switched off first: the game keeps the terminal quiet.
 FormatPtr OpenInput(const std::string& path, const std::atomic<bool>& stop);
 
 // Opens a decoder for stream `index` of `input`; null if it has none.

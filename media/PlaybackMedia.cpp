@@ -5,7 +5,6 @@
 #include <cctype>
 #include <vector>
 
-#include "media/MediaInput.h"
 #include "media/VideoFilePlayer.h"
 
 namespace media {
@@ -37,8 +36,8 @@ bool SameVerb(std::string_view word, std::string_view verb) {
 
 }  // namespace
 
-PlaybackMedia::PlaybackMedia() : mixer_((QuietenFfmpeg(), std::make_shared<AudioMixer>())),
-                                 sounds_(std::make_unique<SoundBoard>(mixer_)) {}
+PlaybackMedia::PlaybackMedia()
+    : mixer_(std::make_shared<AudioMixer>()), sounds_(std::make_unique<SoundBoard>(mixer_)) {}
 
 PlaybackMedia::~PlaybackMedia() = default;
 

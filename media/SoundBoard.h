@@ -9,6 +9,7 @@
 // opened or decoded.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "media/AudioFile.h"
 #include "media/AudioMixer.h"

@@ -1,10 +1,15 @@
-// The battle clock (Timer7) and the announcement step (Timer8).
+// The battle clock (Timer7, 1 s) and the wave announcements (Timer8).
+//
+// The battle is scripted on BattleClock: voice lines, hint banners, the wave
+// announcements, four holds that keep the clock still until the current
+// wave's enemies are out of view, and after the fifth wave the rescue
+// countdown that wins the battle when it runs out. Wave, which gates the
+// enemies, takes the values 1, 3, 4 and 5: the second announced wave keeps
+// Wave at 1.
 //
 // The clock tick's sixteen steps run in their fixed order, each against the
 // values the steps before it left. The countdown is the caption of Label3: it
 // is read as a number, lowered by 1 and written back as decimal text.
-#include "rules/Waves.h"
-
 #include <array>
 #include <string>
 
@@ -101,6 +106,14 @@ void CountdownStep(Form5& form) {
   }
 }
 
+// Shows the black video box; Timer8 starts the announcement video of `wave`
+// (1 to 5) when it next fires.
+void AnnounceWave(Form5& form, int wave) {
+  form.state.WaveBanner = wave;
+  form.Picture2.SetVisible(true);
+  form.Timer8.SetEnabled(true);
+}
+
 // The holds and the wave starts, steps 4 to 11. At each hold the clock stops,
 // and in every tick from then on the wave condition is tested again; the wave
 // start lets the clock run on. A condition already met as the clock reaches
@@ -153,12 +166,6 @@ void HoldsAndWaves(Form5& form) {
 }
 
 }  // namespace
-
-void AnnounceWave(Form5& form, int wave) {
-  form.state.WaveBanner = wave;
-  form.Picture2.SetVisible(true);
-  form.Timer8.SetEnabled(true);
-}
 
 }  // namespace rules
 

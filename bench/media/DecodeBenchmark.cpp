@@ -43,7 +43,6 @@ int DecodeAll(const std::string& path) {
 }
 
 void BM_DecodeIntroVideo(benchmark::State& state) {
-  media::QuietenFfmpeg();
   const std::string path = std::string(BRENNOK_MEDIA_DIR) + "/Video/first.wmv";
   std::int64_t pictures = 0;
   for (auto _ : state) pictures += DecodeAll(path);

@@ -98,6 +98,21 @@ TEST(BuiltInPictures, EverySpriteIsBlackWhereItsMaskIsWhite) {
   }
 }
 
+// The battle places every figure by its box, so that feet, fallen bodies,
+// the bomb and the fire rest on the walkway: each figure reaches down into
+// the last three rows of its box.
+TEST(BuiltInPictures, EveryFigureRestsOnTheBottomOfItsBox) {
+  for (const CataloguedPicture& row : assets::Catalogue()) {
+    if (row.kind != PictureKind::Mask || row.sheet == "Form1") continue;
+    const Picture& mask = assets::Get(row.sheet, row.name);
+    int lowest = -1;
+    for (int y = 0; y < mask.height; ++y) {
+      for (int x = 0; x < mask.width; ++x) lowest = mask.At(x, y) == kBlack ? y : lowest;
+    }
+    EXPECT_GE(lowest, mask.height - 3) << Describe(row);
+  }
+}
+
 // Drawing the pair over the sewer leaves the sewer around the figure and shows
 // the sprite's colours on it.
 testing::AssertionResult DrawsOverTheSewer(const Picture& sprite, const Picture& mask) {

@@ -5,14 +5,19 @@
 #include <cstdlib>
 #include <fstream>
 #include <numbers>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace media_test {
 
 std::filesystem::path MediaDir() { return BRENNOK_MEDIA_DIR; }
 
 std::filesystem::path FreshDir(const std::string& name) {
-  const auto dir = std::filesystem::temp_directory_path() / ("brennok-media-test-" + name);
+  // The process id keeps builds that test side by side apart.
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("brennok-media-test-" + name + "-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

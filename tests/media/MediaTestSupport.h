@@ -14,7 +14,7 @@ namespace media_test {
 // The program folder of the build, holding the default media.
 std::filesystem::path MediaDir();
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder of this process under the system's temporary folder.
 std::filesystem::path FreshDir(const std::string& name);
 
 // Chooses SDL's audio driver for the media systems created while it lives:

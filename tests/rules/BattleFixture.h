@@ -48,6 +48,9 @@ class Battle {
 
   // Keeps the enemies where a test puts them: the frame tick walks them.
   void StopFrameTick() { form().Timer1.SetEnabled(false); }
+  // Leaves the damage tick alone with enemies placed on the player: the input
+  // tick's contact test would end the battle.
+  void StopInputTick() { form().Timer2.SetEnabled(false); }
 
   // The battle's media calls since the last look; the end screen's own video
   // is left out.

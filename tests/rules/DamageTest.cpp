@@ -94,6 +94,7 @@ TEST(DamageWaves, OneCursorHurtsEveryHoveredEnemyOfTheWave) {
   for (const WaveCase& c : cases) {
     Battle b;
     b.StopFrameTick();
+    b.StopInputTick();
     b.state.Wave = c.wave;
     for (const Enemy* enemy : kEnemies) {  // all four under one cursor
       b.state.*enemy->x = 300;
@@ -153,6 +154,7 @@ TEST(DamageDeaths, DeathComesOneDamageTickAfterTheHealthGoesBelowZero) {
   for (const DeathCase& c : cases) {
     Battle b;
     b.StopFrameTick();
+    b.StopInputTick();
     b.state.Wave = 5;
     b.state.*c.enemy->x = 600;
     b.state.*c.enemy->y = 273;
@@ -177,19 +179,21 @@ TEST(DamageDeaths, DeathComesOneDamageTickAfterTheHealthGoesBelowZero) {
 
 TEST_F(Damage, TheHoverFlagsWaitForTheNextMouseMove) {
   StopFrameTick();
-  state.ThugX = 600;
-  Mouse(MouseAction::Move, 640, 330);
-  Mouse(MouseAction::Down, 640, 330, 1);
-  // The Thug leaves the cursor and the Bruiser comes under it.
-  state.ThugX = 800;
-  state.BruiserX = 600;
+  state.Wave = 5;
+  state.ThugX = 700;
+  Mouse(MouseAction::Move, 740, 330);
+  Mouse(MouseAction::Down, 740, 330, 1);
+  // The Thug leaves the cursor and the Brute comes under it.
+  state.ThugX = 900;
+  state.BruteX = 700;
   NextDamageTick(*this);
   EXPECT_EQ(state.ThugHp, 140);
-  EXPECT_EQ(state.BruiserHp, 200);
-  Mouse(MouseAction::Move, 641, 330);
+  EXPECT_EQ(state.BruteHp, 350);
+  Mouse(MouseAction::Move, 741, 330);
   NextDamageTick(*this);
   EXPECT_EQ(state.ThugHp, 140);
-  EXPECT_EQ(state.BruiserHp, 190);
+  EXPECT_EQ(state.BruteHp, 340);
+  EXPECT_FALSE(game.Form10.Visible());
 }
 
 struct BlastCase {
@@ -205,6 +209,7 @@ TEST(DamageBlast, TheBandIsStrictAndKillsWhateverStandsInIt) {
     for (double brute_state : {1.0, 2.0}) {
       Battle b;
       b.StopFrameTick();
+      b.StopInputTick();
       b.state.BlastActive = 1;
       b.state.BlastX = 300;
       b.state.BruteX = 300 + c.offset;

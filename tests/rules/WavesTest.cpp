@@ -2,6 +2,7 @@
 // rescue countdown and the win; and the announcement videos.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -154,16 +155,17 @@ TEST_F(Waves, TheScriptRunsThroughTheWavesAndTheCountdownToTheWin) {
   StopFrameTick();
   std::set<double> waves_seen;
   std::vector<std::pair<double, std::string>> sounds;
-  double countdown_shown_at = 0;
-  while (form().Timer7.Enabled()) {
+  std::map<double, std::string> countdown;  // the countdown box's caption by clock, while it is shown
+  while (!game.Form10.Visible()) {
+    ASSERT_LT(NowMs(), 400000) << "the clock never stopped";
     NextClockTick(*this);
     waves_seen.insert(state.Wave);
     for (const std::string& call : Media())
       if (call.starts_with("play ")) sounds.emplace_back(state.BattleClock, call);
-    if (countdown_shown_at == 0 && form().Label3.Visible()) {
-      countdown_shown_at = state.BattleClock;
-      EXPECT_EQ(form().Label3.Caption(), "150");
+    if (game.Form10.Visible()) break;  // the end screen closes the battle screen
+    if (form().Label3.Visible()) {
       EXPECT_TRUE(form().Image1.Visible());
+      countdown[state.BattleClock] = form().Label3.Caption();
     }
     if (state.BattleClock == 211) {
       EXPECT_FALSE(form().Picture3.Visible());
@@ -178,15 +180,21 @@ TEST_F(Waves, TheScriptRunsThroughTheWavesAndTheCountdownToTheWin) {
     if (state.BattleClock == 215) {
       EXPECT_FALSE(form().Picture3.Visible());
     }
-    ASSERT_LT(NowMs(), 400000) << "the clock never stopped";
   }
   EXPECT_EQ(waves_seen, (std::set<double>{1, 3, 4, 5}));  // never 2
-  EXPECT_EQ(countdown_shown_at, 171);
+  ASSERT_FALSE(countdown.empty());
+  EXPECT_EQ(countdown.begin()->first, 171);
+  EXPECT_EQ(countdown.begin()->second, "150");
+  EXPECT_EQ(countdown.rbegin()->first, 319);
+  EXPECT_EQ(countdown.rbegin()->second, "2");
+  // The tick that sets the countdown to 1 wins.
   EXPECT_EQ(state.BattleClock, 320);
-  EXPECT_EQ(form().Label3.Caption(), "1");
   EXPECT_EQ(state.EndingKind, 2);
-  EXPECT_TRUE(game.Form10.Visible());
   EXPECT_EQ(NowMs(), 324000);
+  if (game.Form5.Loaded()) {
+    EXPECT_EQ(form().Label3.Caption(), "1");
+    EXPECT_FALSE(form().Timer7.Enabled());
+  }
   const std::vector<std::pair<double, std::string>> expected_sounds{
       {45, "play omg.wav"}, {55, "play ohman.wav"}, {125, "play fu.wav"}, {182, "play oi.wav"},
       {208, "play verti.mp3"}};

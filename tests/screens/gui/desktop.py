@@ -1,0 +1,166 @@
+"""Desktop: drives the real game on an X display, for the whole-run test and the run figures.
+
+It starts its own virtual X server when DISPLAY is unset, runs the game with
+SDL on X11 and a dummy sound device, moves and clicks the pointer and presses
+keys with xdotool, finds the game's windows by caption, and grabs screen
+regions with ImageMagick's import as raw RGB. Reference pictures come from the
+game itself: brennok-sim paints a screen headless with the same painter as the
+real windows, so a control on screen must match its snapshot pixel for pixel.
+"""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+class Failure(Exception):
+    pass
+
+
+class Region:
+    """A rectangle of RGB pixels."""
+
+    def __init__(self, width, height, data):
+        self.width, self.height, self.data = width, height, data
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def crop(self, x, y, width, height):
+        rows = []
+        for row in range(y, y + height):
+            start = (row * self.width + x) * 3
+            rows.append(self.data[start:start + width * 3])
+        return Region(width, height, b"".join(rows))
+
+    def differing_pixels(self, other):
+        if (self.width, self.height) != (other.width, other.height):
+            return self.width * self.height
+        a, b = self.data, other.data
+        return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+
+    def mean(self):
+        n = self.width * self.height
+        return tuple(sum(self.data[c::3]) / n for c in range(3))
+
+
+class Desktop:
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.xvfb = None
+        self.env = dict(os.environ)
+        if not self.env.get("DISPLAY"):
+            self._start_xvfb()
+        self.env["SDL_VIDEODRIVER"] = "x11"
+        self.env["SDL_AUDIODRIVER"] = "dummy"
+        # The single-instance lock lives here: this run never meets another game.
+        self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="runtime.", dir=workdir)
+        os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
+
+    def _start_xvfb(self):
+        display = 91
+        while os.path.exists(f"/tmp/.X{display}-lock") or os.path.exists(f"/tmp/.X11-unix/X{display}"):
+            display += 1
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", f":{display}", "-screen", "0", "1280x800x24", "-r", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env["DISPLAY"] = f":{display}"
+        deadline = time.monotonic() + 15
+        while not os.path.exists(f"/tmp/.X11-unix/X{display}"):
+            if time.monotonic() > deadline or self.xvfb.poll() is not None:
+                raise Failure("the virtual X server did not start")
+            time.sleep(0.05)
+        time.sleep(0.2)
+
+    def close(self):
+        if self.xvfb:
+            self.xvfb.terminate()
+            self.xvfb.wait(10)
+        shutil.rmtree(self.env["XDG_RUNTIME_DIR"], ignore_errors=True)
+
+    # Commands on the display.
+    def run(self, *args, check=True):
+        done = subprocess.run(list(args), env=self.env, capture_output=True, timeout=30)
+        if check and done.returncode != 0:
+            raise Failure(f"{' '.join(args)} failed: {done.stderr.decode(errors='replace').strip()}")
+        return done.stdout.decode(errors="replace")
+
+    def start_game(self, executable):
+        return subprocess.Popen([executable], cwd=os.path.dirname(os.path.abspath(executable)), env=self.env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def windows(self, caption=None, pid=None):
+        """The visible windows with exactly this caption, or of this process."""
+        args = ["xdotool", "search", "--onlyvisible"]
+        args += ["--pid", str(pid)] if pid else ["--name", f"^{caption}$"]
+        return self.run(*args, check=False).split()
+
+    def geometry(self, window):
+        """Left, top, width and height of a window, or None if it no longer exists."""
+        try:
+            text = self.run("xdotool", "getwindowgeometry", "--shell", window)
+        except Failure:
+            return None
+        values = dict(line.split("=", 1) for line in text.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def grab(self, x, y, width, height):
+        data = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8",
+                               "rgb:-"], env=self.env, capture_output=True, timeout=30).stdout
+        if len(data) != width * height * 3:
+            raise Failure(f"screen grab of {width}x{height}+{x}+{y} returned {len(data)} bytes")
+        return Region(width, height, data)
+
+    def save_png(self, path, x, y, width, height):
+        self.run("import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", path)
+
+    def move(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y))
+
+    def click(self, x, y):
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def press(self, key, hold=0.15):
+        self.run("xdotool", "keydown", key)
+        time.sleep(hold)
+        self.run("xdotool", "keyup", key)
+
+
+def load_png(path):
+    """A PNG file's pixels as a Region."""
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, timeout=30).stdout.split()
+    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, timeout=30).stdout
+    width, height = int(size[0]), int(size[1])
+    if len(data) != width * height * 3:
+        raise Failure(f"cannot read {path}")
+    return Region(width, height, data)
+
+
+def wait_for(what, predicate, timeout, interval=0.05):
+    """Polls predicate until it returns a true value; returns that value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class Simulator:
+    """Reference pictures painted by brennok-sim from a script."""
+
+    def __init__(self, executable, workdir):
+        self.executable, self.workdir = executable, workdir
+
+    def snap(self, script, form):
+        path = os.path.join(self.workdir, f"ref-{abs(hash((script, form)))}.png")
+        done = subprocess.run([self.executable, "-"], input=(script + f"\nsnap {form} {path}\n").encode(),
+                              capture_output=True, timeout=60)
+        if done.returncode != 0:
+            raise Failure(f"brennok-sim failed: {done.stderr.decode(errors='replace')}")
+        return load_png(path)
