@@ -162,11 +162,11 @@ class WholeRun:
         lit = ref["survival lit"]
         self.screen_matches(MENU, SURVIVAL_BUTTON, lit, "\"Выживание\" lights up under the pointer")
         self.screen_matches(MENU, HINT_BOX, lit, "the survival hint shows")
+        self.shoot("menu.png", MENU)
         d.move(*middle(MENU, EXIT_BUTTON))
         both = ref["both lit"]
         self.screen_matches(MENU, EXIT_BUTTON, both, "\"Выход\" lights up under the pointer")
         self.screen_matches(MENU, HINT_BOX, both, "the exit hint shows at the same place")
-        self.shoot("menu.png", MENU)
 
         # The loading screen fills its bar and opens the battle.
         d.click(*middle(MENU, SURVIVAL_BUTTON))
