@@ -14,6 +14,11 @@ SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Windows show the painted form straight through the window system. Left to
+  // itself SDL would present through an OpenGL renderer, which without a GPU
+  // is a software rasterizer: three times the CPU in battle, 120 MB more
+  // memory, and every window recreated at its first frame.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   start_ticks_ = SDL_GetTicks64();
   if (!ready_) return;

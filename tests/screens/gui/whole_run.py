@@ -215,7 +215,8 @@ class WholeRun:
             status = self.game.wait(15)
         except Exception:
             raise Failure("the game did not end after the click on the end screen")
-        self.check(status == 0, f"the game ends with status 0 (got {status})")
+        errors = self.game.stderr.read().decode(errors="replace")
+        self.check(status == 0, f"the game ends with status 0 (got {status}; it wrote: {errors[-4000:]})")
         wait_for("every window to close", lambda: not d.windows(pid=self.game.pid), 5)
         print("ok: no window of the game is left", flush=True)
 
@@ -231,7 +232,9 @@ class WholeRun:
             second.kill()
             second.wait()
             raise Failure("a second copy kept running while the first one runs")
-        self.check(second.returncode == 0, f"a second copy ends with status 0 (got {second.returncode})")
+        errors = second.stderr.read().decode(errors="replace")
+        self.check(second.returncode == 0,
+                   f"a second copy ends with status 0 (got {second.returncode}; it wrote: {errors[-4000:]})")
         self.check(not seen, "a second copy shows no window")
         self.check(self.game.poll() is None, "the first copy runs on")
 
