@@ -37,7 +37,11 @@ SdlBackend::~SdlBackend() {
   if (ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-void SdlBackend::SetIcon(const Picture& icon) { icon_ = std::make_unique<Picture>(icon); }
+void SdlBackend::SetIcon(const Picture& mask, const Picture& sprite) {
+  icon_ = sprite;
+  for (std::size_t i = 0; i < icon_.pixels.size() && i < mask.pixels.size(); ++i)
+    icon_.pixels[i] |= mask.pixels[i] == 0 ? 0xFF000000u : 0u;
+}
 
 std::int64_t SdlBackend::NowMicros() const {
   const std::uint64_t counter = SDL_GetPerformanceCounter();
@@ -82,9 +86,9 @@ void SdlBackend::FormShown(Form& form) {
       windows_.erase(it);
       return;
     }
-    if (icon_) {
-      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-          icon_->pixels.data(), icon_->width, icon_->height, 32, icon_->width * 4, SDL_PIXELFORMAT_XRGB8888);
+    if (!icon_.pixels.empty()) {
+      SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(icon_.pixels.data(), icon_.width, icon_.height, 32,
+                                                             icon_.width * 4, SDL_PIXELFORMAT_ARGB8888);
       if (icon) {
         SDL_SetWindowIcon(window.sdl, icon);
         SDL_FreeSurface(icon);

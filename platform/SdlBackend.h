@@ -29,8 +29,9 @@ class SdlBackend : public Backend {
 
   // False when no display could be opened.
   bool Ready() const { return ready_; }
-  // The picture every window shows as its icon.
-  void SetIcon(const Picture& icon);
+  // The picture every window shows as its icon: a sprite pair, transparent
+  // where the mask is white.
+  void SetIcon(const Picture& mask, const Picture& sprite);
   // Runs the event loop until the program ends.
   void Run(WindowSystem& windows);
 
@@ -63,7 +64,7 @@ class SdlBackend : public Backend {
   std::uint32_t wake_event_ = 0;
   std::map<Form*, Window> windows_;
   std::unique_ptr<SingleInstance> single_instance_;
-  std::unique_ptr<Picture> icon_;
+  Picture icon_;  // 0xAARRGGBB
   FormPainter painter_;
   Picture frame_;
 };

@@ -20,7 +20,7 @@ int main() {
     std::fputs("brennok: no display to open the windows on\n", stderr);
     return 1;
   }
-  backend.SetIcon(assets::Get("Form1", "icon48"));
+  backend.SetIcon(assets::Get("Form1", "icon48mask"), assets::Get("Form1", "icon48"));
   WindowSystem windows(backend);
   media::PlaybackMedia media;
   Game game(windows, media);
