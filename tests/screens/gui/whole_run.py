@@ -150,7 +150,7 @@ class WholeRun:
         self.screen_matches(INTRO, SKIP_BUTTON, ref["intro lit"], "the skip button lights up under the pointer")
         d.move(INTRO[0] + 500, INTRO[1] + 200)
         self.screen_matches(INTRO, SKIP_BUTTON, intro, "the skip button goes out over the video")
-        time.sleep(1.5)  # let the video show a few frames for the picture
+        time.sleep(4)  # let the video reach its title for the picture; the intro lasts 17 s
         self.shoot("intro.png", INTRO)
 
         # The menu.
