@@ -150,7 +150,7 @@ class WholeRun:
         self.screen_matches(INTRO, SKIP_BUTTON, ref["intro lit"], "the skip button lights up under the pointer")
         d.move(INTRO[0] + 500, INTRO[1] + 200)
         self.screen_matches(INTRO, SKIP_BUTTON, intro, "the skip button goes out over the video")
-        time.sleep(1.5)  # let the video show a few frames for the picture
+        time.sleep(4)  # let the video reach its title for the picture; the intro lasts 17 s
         self.shoot("intro.png", INTRO)
 
         # The menu.
@@ -162,11 +162,11 @@ class WholeRun:
         lit = ref["survival lit"]
         self.screen_matches(MENU, SURVIVAL_BUTTON, lit, "\"Выживание\" lights up under the pointer")
         self.screen_matches(MENU, HINT_BOX, lit, "the survival hint shows")
+        self.shoot("menu.png", MENU)
         d.move(*middle(MENU, EXIT_BUTTON))
         both = ref["both lit"]
         self.screen_matches(MENU, EXIT_BUTTON, both, "\"Выход\" lights up under the pointer")
         self.screen_matches(MENU, HINT_BOX, both, "the exit hint shows at the same place")
-        self.shoot("menu.png", MENU)
 
         # The loading screen fills its bar and opens the battle.
         d.click(*middle(MENU, SURVIVAL_BUTTON))
@@ -215,7 +215,8 @@ class WholeRun:
             status = self.game.wait(15)
         except Exception:
             raise Failure("the game did not end after the click on the end screen")
-        self.check(status == 0, f"the game ends with status 0 (got {status})")
+        errors = self.game.stderr.read().decode(errors="replace")
+        self.check(status == 0, f"the game ends with status 0 (got {status}; it wrote: {errors[-4000:]})")
         wait_for("every window to close", lambda: not d.windows(pid=self.game.pid), 5)
         print("ok: no window of the game is left", flush=True)
 
@@ -231,7 +232,9 @@ class WholeRun:
             second.kill()
             second.wait()
             raise Failure("a second copy kept running while the first one runs")
-        self.check(second.returncode == 0, f"a second copy ends with status 0 (got {second.returncode})")
+        errors = second.stderr.read().decode(errors="replace")
+        self.check(second.returncode == 0,
+                   f"a second copy ends with status 0 (got {second.returncode}; it wrote: {errors[-4000:]})")
         self.check(not seen, "a second copy shows no window")
         self.check(self.game.poll() is None, "the first copy runs on")
 
