@@ -5,6 +5,11 @@
 #include <cmath>
 
 int RoundHalfEven(double value) {
+  // Positions beyond a billion pixels (or not a number) stay that far off, so
+  // the conversion to int cannot overflow.
+  constexpr double kFarOff = 1e9;
+  if (!(value > -kFarOff)) return -static_cast<int>(kFarOff);
+  if (value > kFarOff) return static_cast<int>(kFarOff);
   // nearbyint rounds with the current rounding mode, which is to-nearest-even.
   return static_cast<int>(std::nearbyint(value));
 }

@@ -1,24 +1,48 @@
 #include "platform/SdlBackend.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "platform/Form.h"
 #include "platform/VideoSurface.h"
 #include "platform/WindowSystem.h"
 
+namespace {
+
+XErrorHandler previous_x_error_handler = nullptr;
+
+// SDL wakes its own event wait by sending an event to one of our windows over
+// a second connection to the X server. When that window is destroyed at the
+// same moment (a form unloads, the program ends), the server answers the
+// late wake-up with BadWindow, which Xlib's default handler turns into
+// exit(1). That answer is harmless: ignore it; every other error goes to the
+// handler that was there before.
+int IgnoreWakeUpOfAGoneWindow(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return previous_x_error_handler ? previous_x_error_handler(display, error) : 0;
+}
+
+}  // namespace
+
 SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Windows show the painted form straight through the window system. Left to
-  // itself SDL would present through an OpenGL renderer, which without a GPU
-  // is a software rasterizer: three times the CPU in battle, 120 MB more
-  // memory, and every window recreated at its first frame.
+  // Windows show CPU-drawn pictures: copy them straight to the X server
+  // instead of through an OpenGL texture, which without a graphics card means
+  // a software renderer with its own threads and a shader compiler.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Closing a window's frame is the forms' decision (the shop only hides),
+  // never an automatic quit when the last window closes.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (!previous_x_error_handler) previous_x_error_handler = XSetErrorHandler(IgnoreWakeUpOfAGoneWindow);
   ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   start_ticks_ = SDL_GetTicks64();
   if (!ready_) return;
@@ -198,13 +222,18 @@ void SdlBackend::Run(WindowSystem& windows) {
     PresentChanged();
     if (quit_ || windows.Ended()) break;
     const std::int64_t next_due = windows.NextDueMicros();
-    int wait_ms = 1000;
-    if (next_due != std::numeric_limits<std::int64_t>::max()) {
-      const std::int64_t remaining = next_due - NowMicros();
-      if (remaining <= 0) continue;
-      wait_ms = static_cast<int>(std::min<std::int64_t>((remaining + 999) / 1000, 1000));
+    std::int64_t remaining = 1000000;
+    if (next_due != std::numeric_limits<std::int64_t>::max())
+      remaining = std::min(next_due - NowMicros(), remaining);
+    if (remaining <= 0) continue;
+    if (remaining < 1000) {
+      // SDL waits for events in whole milliseconds: sleep the last fraction
+      // of one precisely (an event waits at most that long), so the timer
+      // fires on time without spinning.
+      std::this_thread::sleep_for(std::chrono::microseconds(remaining));
+      continue;
     }
-    if (SDL_WaitEventTimeout(&event, wait_ms)) {
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining / 1000))) {
       Handle(windows, event);
       while (!quit_ && SDL_PollEvent(&event)) Handle(windows, event);
     }

@@ -1,0 +1,67 @@
+// Drawing costs of the battle canvas: one sprite pair, a full clear, and the
+// painting of a whole battle-sized form as the SDL backend does on every frame.
+#include <benchmark/benchmark.h>
+
+#include "platform/Canvas.h"
+#include "platform/FormPainter.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/WindowSystem.h"
+
+namespace {
+
+Picture Pattern(int width, int height, std::uint32_t salt) {
+  Picture picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+    picture.pixels[i] = static_cast<std::uint32_t>(i * 2654435761u + salt) & 0xFFFFFFu;
+  return picture;
+}
+
+void BM_MaskedBlit137x168(benchmark::State& state) {
+  Canvas canvas(999, 487);
+  canvas.Clear(Pattern(1000, 520, 1));
+  const Picture mask = Pattern(137, 168, 2), sprite = Pattern(137, 168, 3);
+  for (auto _ : state) {
+    canvas.MaskedBlit(mask, sprite, 420.4, 273);
+    benchmark::DoNotOptimize(canvas.pixels().pixels.data());
+  }
+}
+BENCHMARK(BM_MaskedBlit137x168);
+
+void BM_CanvasClear999x487(benchmark::State& state) {
+  Canvas canvas(999, 487);
+  const Picture scene = Pattern(1000, 520, 4);
+  for (auto _ : state) {
+    canvas.Clear(scene);
+    benchmark::DoNotOptimize(canvas.pixels().pixels.data());
+  }
+}
+BENCHMARK(BM_CanvasClear999x487);
+
+// The battle screen's look: the canvas, two captions, the clip bar.
+class BattleLikeForm : public Form {
+ public:
+  explicit BattleLikeForm(WindowSystem& windows, const Picture& scene, const Picture& bar)
+      : Form(windows, FormLayout{"Form5", "Form5", 999, 487, {}, {}, &scene, 0}),
+        Picture1(*this, "Picture1", {440, 440, 509, 29}, true, &bar) {
+    CreateCanvas();
+  }
+  Label Label2{*this, "Label2", {840, 16, 41, 33}, true, "$", {21.75, 0x00C000, Alignment::Center, false}};
+  Label Label1{*this, "Label1", {888, 16, 89, 33}, true, "1234", {21.75, 0x00C000, Alignment::Left, false}};
+  PictureBox Picture1;
+};
+
+void BM_PaintBattleSizedForm(benchmark::State& state) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  const Picture scene = Pattern(1000, 520, 5), bar = Pattern(509, 29, 6);
+  BattleLikeForm form(windows, scene, bar);
+  FormPainter painter;
+  Picture out;
+  for (auto _ : state) {
+    painter.Paint(form, out);
+    benchmark::DoNotOptimize(out.pixels.data());
+  }
+}
+BENCHMARK(BM_PaintBattleSizedForm);
+
+}  // namespace

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Configures and builds the project in a folder.
+# Usage: scripts/build.sh BUILD_DIR [cmake options...]
+# BRENNOK_JOBS sets the number of parallel compile jobs (2 unless set).
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=$1
+shift
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$build_dir" -j"${BRENNOK_JOBS:-2}"

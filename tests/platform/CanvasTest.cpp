@@ -1,0 +1,179 @@
+// The battle canvas: clearing to the background and MaskedBlit's exact AND/OR
+// combine, its rounding of positions and its clipping at the canvas edges.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/Canvas.h"
+
+namespace {
+
+constexpr int kWidth = 999;
+constexpr int kHeight = 487;
+
+Picture Solid(int width, int height, std::uint32_t color) {
+  return Picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, color)};
+}
+
+// A picture whose every pixel is different, so a test can tell which part of
+// it landed where.
+Picture Pattern(int width, int height) {
+  Picture picture = Solid(width, height, 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      picture.pixels[static_cast<std::size_t>(y) * width + x] =
+          Rgb(static_cast<std::uint8_t>(x * 7 + 1), static_cast<std::uint8_t>(y * 11 + 1), 0x5A);
+  return picture;
+}
+
+TEST(CanvasTest, MaskedBlitIsTheExactAndThenOrOfEveryChannel) {
+  struct Case {
+    std::uint32_t canvas, mask, sprite;
+  };
+  const Case cases[] = {
+      {Rgb(0xA5, 0xC3, 0xF0), Rgb(0x3C, 0x5A, 0xFF), Rgb(0x12, 0x00, 0xA5)},
+      {Rgb(0x80, 0x7F, 0x01), Rgb(0xFE, 0xFE, 0xFE), Rgb(0x01, 0x00, 0x00)},  // nearly white mask
+      {Rgb(0x66, 0x99, 0xCC), Rgb(0x01, 0x02, 0x03), Rgb(0x10, 0x20, 0x30)},  // nearly black mask
+      {Rgb(0xFF, 0xFF, 0xFF), Rgb(0x00, 0x00, 0x00), Rgb(0x80, 0x40, 0x20)},  // mask first, then sprite
+      {Rgb(0x12, 0x34, 0x56), Rgb(0xFF, 0xFF, 0xFF), Rgb(0x00, 0x00, 0x00)},  // white mask: unchanged
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.canvas << " " << c.mask << " " << c.sprite);
+    Canvas canvas(8, 8);
+    canvas.Clear(Solid(8, 8, c.canvas));
+    canvas.MaskedBlit(Solid(2, 2, c.mask), Solid(2, 2, c.sprite), 3, 4);
+    EXPECT_EQ(canvas.pixels().At(3, 4), (c.canvas & c.mask) | c.sprite);
+    EXPECT_EQ(canvas.pixels().At(4, 5), (c.canvas & c.mask) | c.sprite);
+    EXPECT_EQ(canvas.pixels().At(5, 4), c.canvas);
+    EXPECT_EQ(canvas.pixels().At(3, 6), c.canvas);
+  }
+}
+
+// The columns (or rows) that a 600-pixel-long white bar covers after being
+// drawn at `position` along one axis.
+struct Span {
+  int first = -1, last = -1;
+};
+
+Span DrawnSpan(double position, bool along_x) {
+  const int length = 600;
+  Canvas canvas(kWidth, kHeight);
+  canvas.Clear(Solid(kWidth, kHeight, 0));
+  const int w = along_x ? length : 1;
+  const int h = along_x ? 1 : length;
+  canvas.MaskedBlit(Solid(w, h, 0), Solid(w, h, 0xFFFFFF), along_x ? position : 10, along_x ? 10 : position);
+  Span span;
+  const int extent = along_x ? kWidth : kHeight;
+  for (int i = 0; i < extent; ++i) {
+    const bool white = (along_x ? canvas.pixels().At(i, 10) : canvas.pixels().At(10, i)) == 0xFFFFFF;
+    if (white && span.first < 0) span.first = i;
+    if (white) span.last = i;
+  }
+  return span;
+}
+
+TEST(CanvasTest, PositionsRoundToTheNearestPixelAndHalvesToTheEvenOne) {
+  struct Case {
+    double position;
+    bool along_x;
+    int first, last;  // covered pixels, -1 for none
+  };
+  const Case cases[] = {
+      {699.6, true, 700, 998},     {698.8, true, 699, 998},   {-540.5, true, 0, 59},
+      {-538, true, 0, 61},         {2.5, true, 2, 601},       {3.5, true, 4, 603},
+      {-0.5, true, 0, 599},        {-1.5, true, 0, 597},      {2.49, true, 2, 601},
+      {2.51, true, 3, 602},        {-50, true, 0, 549},       {-600, true, -1, -1},
+      {10.5, false, 10, 486},      {11.5, false, 12, 486},    {-113.5, false, 0, 485},
+      {-200.5, false, 0, 399},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.along_x ? "x " : "y ") << c.position);
+    const Span span = DrawnSpan(c.position, c.along_x);
+    EXPECT_EQ(span.first, c.first);
+    EXPECT_EQ(span.last, c.last);
+  }
+}
+
+TEST(CanvasTest, RoundHalfEven) {
+  const std::pair<double, int> cases[] = {{699.6, 700}, {698.8, 699}, {-540.5, -540}, {-538, -538},
+                                          {2.5, 2},     {3.5, 4},     {-2.5, -2},      {0.5, 0}};
+  for (auto [value, rounded] : cases) EXPECT_EQ(RoundHalfEven(value), rounded) << value;
+}
+
+// Draws a 10 x 10 pattern through a black mask at (left, top) on a small grey
+// canvas and checks every canvas pixel: the pattern where it lies on the
+// canvas, the grey background everywhere else.
+void ExpectClippedBlit(double left, double top) {
+  const int width = 40, height = 30;
+  const std::uint32_t grey = Rgb(0x77, 0x77, 0x77);
+  const Picture sprite = Pattern(10, 10);
+  Canvas canvas(width, height);
+  canvas.Clear(Solid(width, height, grey));
+  canvas.MaskedBlit(Solid(10, 10, 0), sprite, left, top);
+  const int x0 = RoundHalfEven(left), y0 = RoundHalfEven(top);
+  int differences = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool inside = x >= x0 && x < x0 + 10 && y >= y0 && y < y0 + 10;
+      const std::uint32_t expected = inside ? sprite.At(x - x0, y - y0) : grey;
+      if (canvas.pixels().At(x, y) != expected) ++differences;
+    }
+  EXPECT_EQ(differences, 0);
+}
+
+TEST(CanvasTest, MaskedBlitClipsAtEveryEdge) {
+  const std::pair<double, double> positions[] = {
+      {-3, 5},  {5, -4},  {34, 5},  {5, 27},    // left, top, right, bottom edge
+      {-9, -9}, {39, 29}, {-9, 29}, {39, -9},   // one pixel left at each corner
+      {15, 10},                                 // wholly inside
+  };
+  for (auto [x, y] : positions) {
+    SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+    ExpectClippedBlit(x, y);
+  }
+}
+
+TEST(CanvasTest, ARectangleWhollyOutsideDrawsNothing) {
+  const std::pair<double, double> positions[] = {
+      {-10, 5}, {40, 5}, {5, -10}, {5, 30}, {-10.5, -10.5}, {-560, 0}, {1e6, -1e6},
+      {3e9, 0}, {-3e9, 0}, {0, 1e300}, {-1e300, 0},
+  };
+  const std::uint32_t grey = Rgb(0x77, 0x77, 0x77);
+  for (auto [x, y] : positions) {
+    SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
+    Canvas canvas(40, 30);
+    canvas.Clear(Solid(40, 30, grey));
+    canvas.MaskedBlit(Solid(10, 10, 0), Pattern(10, 10), x, y);
+    EXPECT_EQ(canvas.pixels().pixels, Solid(40, 30, grey).pixels);
+  }
+}
+
+TEST(CanvasTest, ClearPutsTheBackgroundBackAndLeavesUncoveredPartsBlack) {
+  // The sewer scene is larger than the client area: it is cut off.
+  Canvas canvas(kWidth, kHeight);
+  canvas.MaskedBlit(Solid(5, 5, 0), Solid(5, 5, 0xFFFFFF), 100, 100);
+  const Picture scene = Pattern(1000, 520);
+  canvas.Clear(scene);
+  EXPECT_EQ(canvas.pixels().At(100, 100), scene.At(100, 100));
+  EXPECT_EQ(canvas.pixels().At(998, 486), scene.At(998, 486));
+
+  // A smaller background leaves the rest black.
+  Canvas small(20, 10);
+  small.Clear(Solid(20, 10, 0xFFFFFF));
+  small.Clear(Solid(5, 4, Rgb(1, 2, 3)));
+  EXPECT_EQ(small.pixels().At(4, 3), Rgb(1, 2, 3));
+  EXPECT_EQ(small.pixels().At(5, 3), 0u);
+  EXPECT_EQ(small.pixels().At(4, 4), 0u);
+}
+
+TEST(CanvasTest, EveryDrawingChangesTheVersion) {
+  Canvas canvas(10, 10);
+  const std::uint64_t start = canvas.Version();
+  canvas.Clear(Solid(10, 10, 1));
+  const std::uint64_t cleared = canvas.Version();
+  canvas.MaskedBlit(Solid(2, 2, 0), Solid(2, 2, 5), 1, 1);
+  EXPECT_NE(cleared, start);
+  EXPECT_NE(canvas.Version(), cleared);
+}
+
+}  // namespace

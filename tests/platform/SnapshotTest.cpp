@@ -1,0 +1,94 @@
+// Snapshots: a form written as PNG as a player sees it: the background or the
+// canvas, and above it the visible controls.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "platform/HeadlessBackend.h"
+#include "platform/PngFile.h"
+#include "platform/WindowSystem.h"
+#include "tests/platform/TestForms.h"
+
+namespace {
+
+constexpr std::uint32_t kBackground = 0x204060;  // the scene behind everything
+constexpr std::uint32_t kBoxPicture = 0xE01010;
+constexpr std::uint32_t kGreen = 0x00C000;
+
+Picture Solid(int width, int height, std::uint32_t color) {
+  return Picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, color)};
+}
+
+const Picture& Scene() {
+  static const Picture scene = Solid(320, 200, kBackground);
+  return scene;
+}
+const Picture& BoxPicture() {
+  static const Picture picture = Solid(30, 20, kBoxPicture);
+  return picture;
+}
+
+// A small battle-like screen: a canvas over the scene, a money label, a box
+// with a picture, and a hidden box that must not show.
+class HudForm : public Form {
+ public:
+  explicit HudForm(WindowSystem& windows)
+      : Form(windows, FormLayout{"Hud", "Hud", 320, 200, {}, {}, &Scene(), 0}) {
+    CreateCanvas();
+  }
+  Label Label1{*this, "Label1", {200, 10, 110, 40}, true, "1234", {21.75, kGreen, Alignment::Left, false}};
+  PictureBox Picture1{*this, "Picture1", {20, 20, 50, 40}, true, &BoxPicture(), 0x000000};
+  PictureBox Picture2{*this, "Picture2", {100, 100, 50, 50}, false, &BoxPicture(), 0xFFFF00};
+};
+
+std::uint32_t PixelAt(const RgbaImage& image, int x, int y) {
+  const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+  return Rgb(p[0], p[1], p[2]);
+}
+
+TEST(SnapshotTest, ShowsTheCanvasAndTheControlsAboveIt) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  FormSlot<HudForm> hud(windows, "Hud", [&] { return std::make_unique<HudForm>(windows); });
+  hud.Show();
+  // A white figure on the canvas, partly under the picture box.
+  const Picture mask = Solid(40, 30, 0x000000), sprite = Solid(40, 30, 0xFFFFFF);
+  hud->GetCanvas()->MaskedBlit(mask, sprite, 50, 40);
+
+  const std::string path = testing::TempDir() + "/brennok-snapshot-" + std::to_string(getpid()) + ".png";
+  ASSERT_TRUE(backend.Snapshot(*hud.Get(), path));
+  RgbaImage shot;
+  ASSERT_TRUE(ReadPng(path, shot));
+  unlink(path.c_str());
+  ASSERT_EQ(shot.width, 320);
+  ASSERT_EQ(shot.height, 200);
+
+  EXPECT_EQ(PixelAt(shot, 5, 190), kBackground);
+  EXPECT_EQ(PixelAt(shot, 80, 60), 0xFFFFFFu);        // the figure on the canvas
+  EXPECT_EQ(PixelAt(shot, 25, 25), kBoxPicture);      // the box's picture
+  EXPECT_EQ(PixelAt(shot, 60, 50), 0x000000u);        // the box's own colour, over the figure
+  EXPECT_EQ(PixelAt(shot, 120, 120), kBackground);    // the hidden box is not there
+
+  // The label's text: green-ish pixels inside its rectangle, none outside.
+  int text_pixels = 0, outside = 0;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      const std::uint32_t pixel = PixelAt(shot, x, y);
+      const bool in_label = x >= 200 && x < 310 && y >= 10 && y < 50;
+      const bool is_text = pixel != kBackground && ((pixel >> 8) & 0xFF) > ((pixel >> 16) & 0xFF);
+      if (in_label && is_text) ++text_pixels;
+      if (!in_label && x >= 150 && is_text) ++outside;
+    }
+  EXPECT_GT(text_pixels, 100);
+  EXPECT_EQ(outside, 0);
+}
+
+TEST(SnapshotTest, AFileThatCannotBeWrittenIsReported) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  FormSlot<HudForm> hud(windows, "Hud", [&] { return std::make_unique<HudForm>(windows); });
+  hud.Show();
+  EXPECT_FALSE(backend.Snapshot(*hud.Get(), "/nonexistent-folder-of-brennok/shot.png"));
+}
+
+}  // namespace
