@@ -35,10 +35,9 @@ SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // Windows show the painted form straight through the window system. Left to
-  // itself SDL would present through an OpenGL renderer, which without a GPU
-  // is a software rasterizer: three times the CPU in battle, 120 MB more
-  // memory, and every window recreated at its first frame.
+  // Windows show CPU-drawn pictures: copy them straight to the X server
+  // instead of through an OpenGL texture, which without a graphics card means
+  // a software renderer with its own threads and a shader compiler.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Closing a window's frame is the forms' decision (the shop only hides),
   // never an automatic quit when the last window closes.
