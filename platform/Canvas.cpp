@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 int RoundHalfEven(double value) {
   // Positions beyond a billion pixels (or not a number) stay that far off, so
@@ -14,27 +15,38 @@ int RoundHalfEven(double value) {
   return static_cast<int>(std::nearbyint(value));
 }
 
-Canvas::Canvas(int width, int height) {
+Canvas::Canvas(int width, int height, const Picture* background) : background_(background) {
   pixels_.width = width;
   pixels_.height = height;
   pixels_.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+  damage_ = pixels_.Bounds();
+  ink_ = pixels_.Bounds();
 }
 
-void Canvas::Clear(const Picture& background) {
-  // Row by row: the frame tick clears the whole canvas 11 times a second, so
-  // this is a plain copy rather than a per-pixel operation.
-  const int columns = std::min(pixels_.width, background.width);
-  const int rows = std::min(pixels_.height, background.height);
-  for (int y = 0; y < pixels_.height; ++y) {
-    auto row = pixels_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * pixels_.width;
+PixelRect Canvas::TakeDamage() {
+  return std::exchange(damage_, PixelRect{});
+}
+
+void Canvas::Clear() {
+  // The frame tick clears the canvas 11 times a second; the canvas differs
+  // from its background only where figures were drawn since the last clear,
+  // so only that part is copied back, row by row.
+  const PixelRect cleared = ink_;
+  const int background_width = background_ ? background_->width : 0;
+  const int background_height = background_ ? background_->height : 0;
+  const int columns = std::clamp(background_width - cleared.left, 0, cleared.right - cleared.left);
+  for (int y = cleared.top; y < cleared.bottom; ++y) {
+    std::uint32_t* row = &pixels_.pixels[static_cast<std::size_t>(y) * pixels_.width];
     int copied = 0;
-    if (y < rows && columns > 0) {
-      auto source = background.pixels.begin() + static_cast<std::ptrdiff_t>(y) * background.width;
-      std::copy(source, source + columns, row);
+    if (y < background_height && columns > 0) {
+      const std::uint32_t* source = &background_->pixels[static_cast<std::size_t>(y) * background_width + cleared.left];
+      std::copy(source, source + columns, row + cleared.left);
       copied = columns;
     }
-    std::fill(row + copied, row + pixels_.width, 0u);
+    std::fill(row + cleared.left + copied, row + cleared.right, 0u);
   }
+  damage_ = Union(damage_, cleared);
+  ink_ = {};
   ++version_;
 }
 
@@ -44,6 +56,12 @@ void Canvas::MaskedBlit(const Picture& mask, const Picture& sprite, double x, do
   const int top = RoundHalfEven(y);
   Combine(mask, left, top, [](std::uint32_t canvas, std::uint32_t m) { return canvas & m; });
   Combine(sprite, left, top, [](std::uint32_t canvas, std::uint32_t s) { return canvas | s; });
+  // In 64 bits, like Combine: a figure far off the canvas must not overflow.
+  const auto clamp = [](long long value, int high) { return static_cast<int>(std::clamp<long long>(value, 0, high)); };
+  const PixelRect drawn{clamp(left, width()), clamp(top, height()), clamp(static_cast<long long>(left) + mask.width, width()),
+                        clamp(static_cast<long long>(top) + mask.height, height())};
+  damage_ = Union(damage_, drawn);
+  ink_ = Union(ink_, drawn);
   ++version_;
 }
 

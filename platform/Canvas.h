@@ -1,13 +1,15 @@
 // Canvas: the battle screen's persistent drawing surface.
 //
-// The canvas holds a picture of the form's client area. Clear() puts the
-// background picture back over all of it; MaskedBlit() draws a sprite pair the
-// classic way: the mask with a bitwise AND, then the sprite with a bitwise OR,
-// channel by channel, so a black-on-white mask and a figure-on-black sprite
-// leave the background untouched around the figure. Positions are real numbers
+// The canvas holds a picture of the form's client area over a background
+// picture that it is given once. Clear() puts the background back over all of
+// it (black where the background does not reach); MaskedBlit() draws a sprite
+// pair the classic way: the mask with a bitwise AND, then the sprite with a
+// bitwise OR, channel by channel, so a black-on-white mask and a
+// figure-on-black sprite leave the background untouched around the figure. Positions are real numbers
 // rounded to the nearest pixel, halves to the even one; whatever falls outside
 // the canvas is dropped. The window shows the canvas; Version() changes with
-// every drawing so a backend uploads it only when it changed.
+// every drawing, and TakeDamage() tells where the pixels may have changed, so
+// a backend sends only that part of the window again.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +22,9 @@ int RoundHalfEven(double value);
 
 class Canvas {
  public:
-  Canvas(int width, int height);
+  // A new canvas is black until the first Clear(). The background must stay
+  // alive and unchanged as long as the canvas (the game's pictures do).
+  Canvas(int width, int height, const Picture* background);
 
   int width() const { return pixels_.width; }
   int height() const { return pixels_.height; }
@@ -29,11 +33,15 @@ class Canvas {
 
   // Copies the background from its top-left corner; parts of the canvas that
   // the background does not reach become black.
-  void Clear(const Picture& background);
+  void Clear();
 
   // Draws `sprite` through `mask` with its top-left corner at (x, y). Mask and
   // sprite must have the same size.
   void MaskedBlit(const Picture& mask, const Picture& sprite, double x, double y);
+
+  // The part of the canvas that may differ from what it showed at the last
+  // call (all of it at the first); the next call starts afresh.
+  PixelRect TakeDamage();
 
  private:
   // Applies op(canvas pixel, picture pixel) over the part of `picture` placed
@@ -42,5 +50,10 @@ class Canvas {
   void Combine(const Picture& picture, int left, int top, Op op);
 
   Picture pixels_;
+  const Picture* background_;
   std::uint64_t version_ = 0;
+  PixelRect damage_;
+  // Where the canvas may differ from its background: everywhere until the
+  // first Clear(), then where figures were drawn since the last one.
+  PixelRect ink_;
 };

@@ -1,6 +1,7 @@
 #include "platform/Control.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Form.h"
 
@@ -35,6 +36,12 @@ void Control::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
   Changed();
+}
+
+PixelRect Control::DrawnArea() const {
+  const int left = static_cast<int>(std::lround(rect_.left));
+  const int top = static_cast<int>(std::lround(rect_.top));
+  return {left, top, left + static_cast<int>(std::lround(rect_.width)), top + static_cast<int>(std::lround(rect_.height))};
 }
 
 bool Control::Contains(double x, double y) const {

@@ -58,6 +58,8 @@ class Control {
   void SetVisible(bool visible);
 
   bool Contains(double x, double y) const;
+  // The pixels the control covers on screen: its edges rounded to the nearest pixel.
+  PixelRect DrawnArea() const;
 
   std::function<void(const MouseEvent&)> MouseMove;
   std::function<void(const MouseEvent&)> MouseDown;

@@ -26,6 +26,6 @@ void Form::Refresh() {
 void Form::FrameClosed() { windows_.End(); }
 
 void Form::CreateCanvas() {
-  canvas_.emplace(layout_.client_width, layout_.client_height);
-  if (layout_.background) canvas_->Clear(*layout_.background);
+  canvas_.emplace(layout_.client_width, layout_.client_height, layout_.background);
+  canvas_->Clear();
 }

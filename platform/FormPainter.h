@@ -1,4 +1,4 @@
-// FormPainter: draws a form as a player sees it, into a picture.
+// FormPainter: draws a form as a player sees it.
 //
 // Layers, bottom up: the window colour, the background picture (or the canvas
 // when the form has one), then every visible control from the bottom of the
@@ -6,7 +6,8 @@
 // from its top-left corner (inside its frame, if it has one) or, while a video
 // plays into it, the video frame scaled to the box. Everything is cut off at
 // the control's rectangle and at the client area. Both backends use it: the
-// SDL one for the real window, the headless one for snapshots.
+// SDL one for the real window, where it repaints only the part that changed,
+// the headless one for snapshots.
 #pragma once
 
 #include "platform/Form.h"
@@ -15,13 +16,17 @@
 
 class FormPainter {
  public:
-  // Paints `form` into `out`, which takes the size of the client area.
+  // Paints the whole of `form` into `out`, which takes the size of the client area.
   void Paint(const Form& form, Picture& out);
+  // Paints the part of `form` inside `area` into `out`, whose pixels match
+  // the client area's; nothing outside `area` is touched.
+  void Paint(const Form& form, const PixelTarget& out, PixelRect area);
 
  private:
-  void PaintPictureBox(const PictureBox& box, Picture& out);
-  void PaintLabel(const Label& label, Picture& out);
+  void PaintPictureBox(const PictureBox& box, const PixelTarget& out, PixelRect area);
+  void PaintLabel(const Label& label, const PixelTarget& out, PixelRect area);
 
   TextRenderer text_;
   Picture video_frame_;  // scratch copy of the newest video frame
+  std::vector<int> source_columns_;  // scratch column map for scaling a video frame
 };

@@ -121,6 +121,7 @@ void SdlBackend::FormShown(Form& form) {
   }
   SDL_ShowWindow(window.sdl);
   SDL_RaiseWindow(window.sdl);
+  window.stale = true;
   Present(form, window);
 }
 
@@ -144,32 +145,55 @@ void SdlBackend::Quit() {
   for (auto& [form, window] : windows_) SDL_HideWindow(window.sdl);
 }
 
-std::uint64_t SdlBackend::VersionOf(const Form& form) {
-  std::uint64_t version = form.PaintVersion();
-  if (const Canvas* canvas = form.GetCanvas()) version += canvas->Version() << 20;
+PixelRect SdlBackend::TakeChangedArea(Form& form, Window& window, const void* surface) {
+  Canvas* canvas = form.GetCanvas();
+  PixelRect area = canvas ? canvas->TakeDamage() : PixelRect{};
+  std::uint64_t videos_version = 0;
+  PixelRect video_boxes;
   for (const Control* control : form.Controls())
-    if (const auto* box = dynamic_cast<const PictureBox*>(control); box && box->Visible())
-      version += box->hWnd()->Version() << 40;
-  return version;
+    if (const auto* box = dynamic_cast<const PictureBox*>(control); box && box->Visible()) {
+      videos_version += box->hWnd()->Version();
+      video_boxes = Union(video_boxes, box->DrawnArea());
+    }
+  if (videos_version != window.videos_version) area = Union(area, video_boxes);
+  if (window.stale || surface != window.surface || form.PaintVersion() != window.controls_version)
+    area = {0, 0, form.Layout().client_width, form.Layout().client_height};
+  window.stale = false;
+  window.surface = surface;
+  window.controls_version = form.PaintVersion();
+  window.videos_version = videos_version;
+  return area;
 }
 
 void SdlBackend::Present(Form& form, Window& window) {
-  window.painted_version = VersionOf(form);
-  painter_.Paint(form, frame_);
   SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
   if (!surface) return;
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels.data(), frame_.width, frame_.height, 32,
-                                                           frame_.width * 4, SDL_PIXELFORMAT_XRGB8888);
-  if (source) {
-    SDL_BlitSurface(source, nullptr, surface, nullptr);
+  const PixelRect area = Intersect(TakeChangedArea(form, window, surface), {0, 0, surface->w, surface->h});
+  if (area.Empty()) return;
+  SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+  if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SDL_MUSTLOCK(surface)) {
+    painter_.Paint(form, {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4},
+                   area);
+  } else {
+    // Another pixel layout: paint our own copy, then let SDL convert that part.
+    const FormLayout& layout = form.Layout();
+    frame_.width = layout.client_width;
+    frame_.height = layout.client_height;
+    frame_.pixels.resize(static_cast<std::size_t>(frame_.width) * frame_.height);
+    painter_.Paint(form, {frame_.pixels.data(), frame_.width, frame_.height, frame_.width}, area);
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels.data(), frame_.width, frame_.height, 32,
+                                                             frame_.width * 4, SDL_PIXELFORMAT_XRGB8888);
+    if (!source) return;
+    SDL_Rect target = rect;
+    SDL_BlitSurface(source, &rect, surface, &target);
     SDL_FreeSurface(source);
   }
-  SDL_UpdateWindowSurface(window.sdl);
+  SDL_UpdateWindowSurfaceRects(window.sdl, &rect, 1);
 }
 
 void SdlBackend::PresentChanged() {
   for (auto& [form, window] : windows_)
-    if (form->Visible() && VersionOf(*form) != window.painted_version) Present(*form, window);
+    if (form->Visible()) Present(*form, window);
 }
 
 Form* SdlBackend::FormOf(std::uint32_t window_id) const {
@@ -202,7 +226,7 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
           windows.DispatchFrameClose(*form);
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          if (auto it = windows_.find(form); it != windows_.end()) it->second.painted_version = ~0ull;
+          if (auto it = windows_.find(form); it != windows_.end()) it->second.stale = true;
         } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
           // Without a window manager nobody gives our windows the keyboard
           // focus; take it when the pointer comes in, so the keys work.

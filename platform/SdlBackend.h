@@ -1,8 +1,10 @@
 // SdlBackend: real windows on the desktop, through SDL2.
 //
 // Each visible form is an ordinary decorated window of its client size at its
-// desktop position; the form is painted on the CPU and copied to the window
-// only when something on it changed (a control, the canvas, a video frame).
+// desktop position; the form is painted on the CPU straight into the window's
+// own pixels and sent to the display, and only the part that changed is
+// painted and sent: the canvas's damage, a box showing video, or the whole
+// window when a control changed or the window was shown or uncovered.
 // Run() is the event loop: it sleeps until the next timer is due or an event
 // arrives, never spinning. A button released outside a window still delivers
 // its up event. Keys are the keyboard's state while any of the program's
@@ -48,13 +50,17 @@ class SdlBackend : public Backend {
  private:
   struct Window {
     SDL_Window* sdl = nullptr;
-    std::uint64_t painted_version = ~0ull;  // what the window shows now
+    bool stale = true;  // must be painted whole: new, shown again or uncovered
+    const void* surface = nullptr;         // the window's pixels when last painted
+    std::uint64_t controls_version = 0;    // the form's controls when last painted
+    std::uint64_t videos_version = 0;      // its video boxes' frames when last painted
   };
 
   void Handle(WindowSystem& windows, const SDL_Event& event);
   Form* FormOf(std::uint32_t window_id) const;
-  // The form's change count: its controls, its canvas and its video boxes.
-  static std::uint64_t VersionOf(const Form& form);
+  // What changed on the form since the window was last painted; takes the
+  // canvas's damage and records the versions as painted.
+  static PixelRect TakeChangedArea(Form& form, Window& window, const void* surface);
   void Present(Form& form, Window& window);
   void PresentChanged();
 
@@ -66,5 +72,5 @@ class SdlBackend : public Backend {
   std::unique_ptr<SingleInstance> single_instance_;
   Picture icon_;  // 0xAARRGGBB
   FormPainter painter_;
-  Picture frame_;
+  Picture frame_;  // the form painted here first when the window's pixels are laid out otherwise
 };

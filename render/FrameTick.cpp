@@ -10,7 +10,7 @@
 #include "render/PlayerDrawing.h"
 
 void Form5::Timer1_Timer() {
-  GetCanvas()->Clear(*Layout().background);
+  GetCanvas()->Clear();
   render::StepEnemy(*this, render::Brute);
   render::StepEnemy(*this, render::Crawler);
   render::StepEnemy(*this, render::Bruiser);

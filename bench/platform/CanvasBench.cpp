@@ -1,5 +1,6 @@
-// Drawing costs of the battle canvas: one sprite pair, a full clear, and the
-// painting of a whole battle-sized form as the SDL backend does on every frame.
+// Drawing costs of the battle canvas: one sprite pair, a frame's clear and
+// figures, and the painting of a battle-sized form, whole (as when a control
+// changed) and the part a figure covers (as on most frames).
 #include <benchmark/benchmark.h>
 
 #include "platform/Canvas.h"
@@ -17,8 +18,9 @@ Picture Pattern(int width, int height, std::uint32_t salt) {
 }
 
 void BM_MaskedBlit137x168(benchmark::State& state) {
-  Canvas canvas(999, 487);
-  canvas.Clear(Pattern(1000, 520, 1));
+  const Picture scene = Pattern(1000, 520, 1);
+  Canvas canvas(999, 487, &scene);
+  canvas.Clear();
   const Picture mask = Pattern(137, 168, 2), sprite = Pattern(137, 168, 3);
   for (auto _ : state) {
     canvas.MaskedBlit(mask, sprite, 420.4, 273);
@@ -27,15 +29,19 @@ void BM_MaskedBlit137x168(benchmark::State& state) {
 }
 BENCHMARK(BM_MaskedBlit137x168);
 
-void BM_CanvasClear999x487(benchmark::State& state) {
-  Canvas canvas(999, 487);
+// A frame tick's drawing: the clear, then five figures of the player's size
+// spread over the walkway (four enemies and the player).
+void BM_FrameClearAndFiveFigures(benchmark::State& state) {
   const Picture scene = Pattern(1000, 520, 4);
+  const Picture mask = Pattern(137, 168, 2), sprite = Pattern(137, 168, 3);
+  Canvas canvas(999, 487, &scene);
   for (auto _ : state) {
-    canvas.Clear(scene);
+    canvas.Clear();
+    for (const double x : {30.0, 230.0, 420.0, 610.0, 820.0}) canvas.MaskedBlit(mask, sprite, x, 273);
     benchmark::DoNotOptimize(canvas.pixels().pixels.data());
   }
 }
-BENCHMARK(BM_CanvasClear999x487);
+BENCHMARK(BM_FrameClearAndFiveFigures);
 
 // The battle screen's look: the canvas, two captions, the clip bar.
 class BattleLikeForm : public Form {
@@ -63,5 +69,21 @@ void BM_PaintBattleSizedForm(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintBattleSizedForm);
+
+// The part of the battle-sized form that one figure covers, painted straight
+// into a window's pixels.
+void BM_PaintFigureSizedPart(benchmark::State& state) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  const Picture scene = Pattern(1000, 520, 5), bar = Pattern(509, 29, 6);
+  BattleLikeForm form(windows, scene, bar);
+  FormPainter painter;
+  std::vector<std::uint32_t> window(999 * 487);
+  for (auto _ : state) {
+    painter.Paint(form, {window.data(), 999, 487, 999}, {420, 273, 557, 441});
+    benchmark::DoNotOptimize(window.data());
+  }
+}
+BENCHMARK(BM_PaintFigureSizedPart);
 
 }  // namespace

@@ -93,7 +93,7 @@ class LatenessForm : public Form {
   void Timer1_Timer() {
     frame.Tick(Windows().NowMicros());
     Canvas& canvas = *GetCanvas();
-    canvas.Clear(*Layout().background);
+    canvas.Clear();
     for (int i = 0; i < 6; ++i) canvas.MaskedBlit(mask_, sprite_, 100.0 + i * 140, 250);
   }
   void Timer3_Timer() {

@@ -117,8 +117,8 @@ TEST(BuiltInPictures, EveryFigureRestsOnTheBottomOfItsBox) {
 // the sprite's colours on it.
 testing::AssertionResult DrawsOverTheSewer(const Picture& sprite, const Picture& mask) {
   const Picture& sewer = assets::Get("Form5", "background");
-  Canvas canvas(999, 487);
-  canvas.Clear(sewer);
+  Canvas canvas(999, 487, &sewer);
+  canvas.Clear();
   const int left = 300;
   const int top = 400 - sprite.height;
   canvas.MaskedBlit(mask, sprite, left, top);

@@ -1,8 +1,10 @@
 // The battle canvas: clearing to the background and MaskedBlit's exact AND/OR
-// combine, its rounding of positions and its clipping at the canvas edges.
+// combine, its rounding of positions and its clipping at the canvas edges, and
+// the damage it reports so that a window is sent only what changed.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "platform/Canvas.h"
 
@@ -39,8 +41,9 @@ TEST(CanvasTest, MaskedBlitIsTheExactAndThenOrOfEveryChannel) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.canvas << " " << c.mask << " " << c.sprite);
-    Canvas canvas(8, 8);
-    canvas.Clear(Solid(8, 8, c.canvas));
+    const Picture background = Solid(8, 8, c.canvas);
+    Canvas canvas(8, 8, &background);
+    canvas.Clear();
     canvas.MaskedBlit(Solid(2, 2, c.mask), Solid(2, 2, c.sprite), 3, 4);
     EXPECT_EQ(canvas.pixels().At(3, 4), (c.canvas & c.mask) | c.sprite);
     EXPECT_EQ(canvas.pixels().At(4, 5), (c.canvas & c.mask) | c.sprite);
@@ -57,8 +60,8 @@ struct Span {
 
 Span DrawnSpan(double position, bool along_x) {
   const int length = 600;
-  Canvas canvas(kWidth, kHeight);
-  canvas.Clear(Solid(kWidth, kHeight, 0));
+  Canvas canvas(kWidth, kHeight, nullptr);
+  canvas.Clear();
   const int w = along_x ? length : 1;
   const int h = along_x ? 1 : length;
   canvas.MaskedBlit(Solid(w, h, 0), Solid(w, h, 0xFFFFFF), along_x ? position : 10, along_x ? 10 : position);
@@ -107,8 +110,9 @@ void ExpectClippedBlit(double left, double top) {
   const int width = 40, height = 30;
   const std::uint32_t grey = Rgb(0x77, 0x77, 0x77);
   const Picture sprite = Pattern(10, 10);
-  Canvas canvas(width, height);
-  canvas.Clear(Solid(width, height, grey));
+  const Picture background = Solid(width, height, grey);
+  Canvas canvas(width, height, &background);
+  canvas.Clear();
   canvas.MaskedBlit(Solid(10, 10, 0), sprite, left, top);
   const int x0 = RoundHalfEven(left), y0 = RoundHalfEven(top);
   int differences = 0;
@@ -141,8 +145,9 @@ TEST(CanvasTest, ARectangleWhollyOutsideDrawsNothing) {
   const std::uint32_t grey = Rgb(0x77, 0x77, 0x77);
   for (auto [x, y] : positions) {
     SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
-    Canvas canvas(40, 30);
-    canvas.Clear(Solid(40, 30, grey));
+    const Picture background = Solid(40, 30, grey);
+    Canvas canvas(40, 30, &background);
+    canvas.Clear();
     canvas.MaskedBlit(Solid(10, 10, 0), Pattern(10, 10), x, y);
     EXPECT_EQ(canvas.pixels().pixels, Solid(40, 30, grey).pixels);
   }
@@ -150,30 +155,103 @@ TEST(CanvasTest, ARectangleWhollyOutsideDrawsNothing) {
 
 TEST(CanvasTest, ClearPutsTheBackgroundBackAndLeavesUncoveredPartsBlack) {
   // The sewer scene is larger than the client area: it is cut off.
-  Canvas canvas(kWidth, kHeight);
-  canvas.MaskedBlit(Solid(5, 5, 0), Solid(5, 5, 0xFFFFFF), 100, 100);
   const Picture scene = Pattern(1000, 520);
-  canvas.Clear(scene);
+  Canvas canvas(kWidth, kHeight, &scene);
+  EXPECT_EQ(canvas.pixels().At(100, 100), 0u) << "black until the first clear";
+  canvas.Clear();
   EXPECT_EQ(canvas.pixels().At(100, 100), scene.At(100, 100));
   EXPECT_EQ(canvas.pixels().At(998, 486), scene.At(998, 486));
+  canvas.MaskedBlit(Solid(5, 5, 0), Solid(5, 5, 0xFFFFFF), 100, 100);
+  canvas.Clear();
+  EXPECT_EQ(canvas.pixels().At(102, 102), scene.At(102, 102));
 
-  // A smaller background leaves the rest black.
-  Canvas small(20, 10);
-  small.Clear(Solid(20, 10, 0xFFFFFF));
-  small.Clear(Solid(5, 4, Rgb(1, 2, 3)));
+  // A smaller background leaves the rest black, also where a figure was.
+  const Picture corner = Solid(5, 4, Rgb(1, 2, 3));
+  Canvas small(20, 10, &corner);
+  small.Clear();
+  small.MaskedBlit(Solid(20, 10, 0), Solid(20, 10, 0xFFFFFF), 0, 0);
+  small.Clear();
   EXPECT_EQ(small.pixels().At(4, 3), Rgb(1, 2, 3));
   EXPECT_EQ(small.pixels().At(5, 3), 0u);
   EXPECT_EQ(small.pixels().At(4, 4), 0u);
+
+  // With no background at all, clearing makes it black.
+  Canvas bare(20, 10, nullptr);
+  bare.MaskedBlit(Solid(20, 10, 0), Solid(20, 10, 0xFFFFFF), 0, 0);
+  bare.Clear();
+  EXPECT_EQ(bare.pixels().pixels, Solid(20, 10, 0).pixels);
 }
 
 TEST(CanvasTest, EveryDrawingChangesTheVersion) {
-  Canvas canvas(10, 10);
+  const Picture background = Solid(10, 10, 1);
+  Canvas canvas(10, 10, &background);
   const std::uint64_t start = canvas.Version();
-  canvas.Clear(Solid(10, 10, 1));
+  canvas.Clear();
   const std::uint64_t cleared = canvas.Version();
   canvas.MaskedBlit(Solid(2, 2, 0), Solid(2, 2, 5), 1, 1);
   EXPECT_NE(cleared, start);
   EXPECT_NE(canvas.Version(), cleared);
+}
+
+TEST(CanvasTest, DamageCoversWhatChangedSinceItWasLastTaken) {
+  const Picture scene = Pattern(40, 30);
+  const Picture mask = Solid(4, 3, 0), sprite = Solid(4, 3, 0xFFFFFF);
+  Canvas canvas(40, 30, &scene);
+  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{0, 0, 40, 30})) << "a new canvas is new everywhere";
+  EXPECT_TRUE(canvas.TakeDamage().Empty());
+
+  canvas.MaskedBlit(mask, sprite, 10, 5);
+  canvas.MaskedBlit(mask, sprite, -2, 28);  // cut off at the left and bottom
+  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{0, 5, 14, 30}));
+  canvas.MaskedBlit(mask, sprite, 45, 5);  // wholly outside
+  EXPECT_TRUE(canvas.TakeDamage().Empty());
+
+  canvas.Clear();
+  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{0, 0, 40, 30})) << "the first clear covers everything";
+  canvas.MaskedBlit(mask, sprite, 10, 5);
+  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{10, 5, 14, 8}));
+  canvas.Clear();
+  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{10, 5, 14, 8})) << "clearing again changes only where the figure was";
+  canvas.Clear();
+  EXPECT_TRUE(canvas.TakeDamage().Empty()) << "nothing was drawn since";
+}
+
+// Frames of clears and figures in random places, some partly or wholly off
+// the canvas, over a background as large as the canvas and over a smaller
+// one: after every step the pixels outside the damage are the ones before it,
+// and a clear leaves exactly the background, as if copied whole.
+TEST(CanvasTest, PixelsOutsideTheDamageNeverChangeAndAClearIsComplete) {
+  const Picture backgrounds[] = {Pattern(40, 30), Solid(25, 20, Rgb(9, 8, 7))};
+  const Picture mask = Pattern(6, 5), sprite = Pattern(6, 5);
+  for (const Picture& background : backgrounds) {
+    SCOPED_TRACE(testing::Message() << "background " << background.width << " x " << background.height);
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> x_of(-8, 44), y_of(-7, 33), step_of(0, 3);
+    Canvas canvas(40, 30, &background);
+    Picture before = canvas.pixels();
+    canvas.TakeDamage();
+    for (int step = 0; step < 300; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      const bool clear = step_of(random) == 0;
+      if (clear)
+        canvas.Clear();
+      else
+        canvas.MaskedBlit(mask, sprite, x_of(random), y_of(random));
+      const PixelRect damage = canvas.TakeDamage();
+      for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+          const bool damaged = x >= damage.left && x < damage.right && y >= damage.top && y < damage.bottom;
+          if (!damaged) {
+            ASSERT_EQ(canvas.pixels().At(x, y), before.At(x, y)) << "at " << x << ", " << y;
+          }
+          if (clear) {
+            const bool covered = x < background.width && y < background.height;
+            ASSERT_EQ(canvas.pixels().At(x, y), covered ? background.At(x, y) : 0u) << "at " << x << ", " << y;
+          }
+        }
+      before = canvas.pixels();
+    }
+  }
 }
 
 }  // namespace

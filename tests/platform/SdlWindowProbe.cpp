@@ -1,10 +1,14 @@
 // A tiny program for the window test: one real window through the SDL backend
 // at a fixed desktop position, with a canvas of known colours and a picture
-// box above it. Holding A paints the canvas's left half yellow; a button
+// box above it. Like the battle's frame tick, a timer clears the canvas and
+// draws it anew every 50 ms: a black marker walks along the top from x = 20
+// to x = 150, 10 pixels a frame, where it stays; the places it left must show
+// the background again. Holding A paints the canvas's left half yellow; a button
 // released anywhere after going down on the box paints the right half white
 // (the box keeps the mouse, even outside the window); a click on
 // the window's surface ends the program with status 0. Status 3 means nobody
 // clicked within 90 s, 2 that no display could be opened.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/Form.h"
@@ -15,22 +19,32 @@
 
 namespace {
 
-constexpr std::uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00, kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00,
+                        kWhite = 0xFFFFFF;
 
 Picture Solid(int width, int height, std::uint32_t color) {
   return Picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, color)};
 }
 
+// Red on the left half, blue on the right.
+const Picture& Background() {
+  static const Picture picture = [] {
+    Picture halves = Solid(320, 200, kRed);
+    for (int y = 0; y < 200; ++y) std::fill_n(halves.pixels.begin() + y * 320 + 160, 160, kBlue);
+    return halves;
+  }();
+  return picture;
+}
+
 class ProbeForm : public Form {
  public:
   explicit ProbeForm(WindowSystem& windows)
-      : Form(windows, FormLayout{"Probe", "BrennokProbe", 320, 200, 100, 80, nullptr, 0}) {
+      : Form(windows, FormLayout{"Probe", "BrennokProbe", 320, 200, 100, 80, &Background(), 0}) {
     CreateCanvas();
-    Paint(0, kRed);
-    Paint(160, kBlue);
     Timer1.Tick = [this] { Timer1_Timer(); };
     Timer2.Tick = [this] { Timer2_Timer(); };
-    Picture1.MouseUp = [this](const MouseEvent&) { Paint(160, kWhite); };
+    Timer3.Tick = [this] { Timer3_Timer(); };
+    Picture1.MouseUp = [this](const MouseEvent&) { right_white_ = true; };
   }
 
   void Form_Click() override {
@@ -41,22 +55,30 @@ class ProbeForm : public Form {
   PictureBox Picture1{*this, "Picture1", {240, 150, 40, 30}, true, nullptr, kGreen};
   Timer Timer1{*this, "Timer1", 3, true};
   Timer Timer2{*this, "Timer2", 90000, true};
+  Timer Timer3{*this, "Timer3", 50, true};
   bool clicked = false;
 
  private:
-  void Paint(int left, std::uint32_t color) {
-    GetCanvas()->MaskedBlit(Solid(160, 200, 0), Solid(160, 200, color), left, 0);
+  void Paint(int left, int top, int width, int height, std::uint32_t color) {
+    GetCanvas()->MaskedBlit(Solid(width, height, 0), Solid(width, height, color), left, top);
   }
-  // The input tick: the left half turns yellow while A is down.
+  // The input tick: the left half turns yellow once A is down.
   void Timer1_Timer() {
-    if (Windows().GetAsyncKeyState('A') != 0 && !yellow_) {
-      Paint(0, kYellow);
-      yellow_ = true;
-    }
+    if (Windows().GetAsyncKeyState('A') != 0) left_yellow_ = true;
   }
   void Timer2_Timer() { Windows().End(); }
+  // The frame tick.
+  void Timer3_Timer() {
+    GetCanvas()->Clear();
+    if (left_yellow_) Paint(0, 0, 160, 200, kYellow);
+    if (right_white_) Paint(160, 0, 160, 200, kWhite);
+    Paint(marker_x_, 20, 10, 10, kBlack);
+    marker_x_ = std::min(marker_x_ + 10, 150);
+  }
 
-  bool yellow_ = false;
+  bool left_yellow_ = false;
+  bool right_white_ = false;
+  int marker_x_ = 20;
 };
 
 }  // namespace

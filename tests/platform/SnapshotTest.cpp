@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "platform/FormPainter.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/PngFile.h"
 #include "platform/WindowSystem.h"
@@ -81,6 +82,39 @@ TEST(SnapshotTest, ShowsTheCanvasAndTheControlsAboveIt) {
     }
   EXPECT_GT(text_pixels, 100);
   EXPECT_EQ(outside, 0);
+}
+
+// The window is repainted a part at a time: a part painted alone is exactly
+// that part of the whole picture, and nothing around it is touched, not even
+// the spare pixels at the end of each row of a window's memory.
+TEST(SnapshotTest, PaintingAPartTouchesOnlyThatPartAndMatchesTheWhole) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  FormSlot<HudForm> hud(windows, "Hud", [&] { return std::make_unique<HudForm>(windows); });
+  hud.Show();
+  hud->GetCanvas()->MaskedBlit(Solid(40, 30, 0x000000), Solid(40, 30, 0xFFFFFF), 50, 40);
+  FormPainter painter;
+  Picture whole;
+  painter.Paint(*hud.Get(), whole);
+
+  const PixelRect areas[] = {
+      {0, 0, 320, 200},      {190, 5, 260, 45},  // all of it; through the label's text
+      {10, 10, 80, 70},      {-50, -50, 30, 30},  // the box over the figure; across the top-left corner
+      {300, 180, 400, 300},  {100, 100, 100, 150}, {500, 500, 600, 600},  // across the corner; empty; outside
+  };
+  constexpr int kStride = 330;
+  constexpr std::uint32_t kUntouched = 0xABCDEF;
+  for (const PixelRect& area : areas) {
+    SCOPED_TRACE(testing::Message() << area.left << ", " << area.top << ", " << area.right << ", " << area.bottom);
+    std::vector<std::uint32_t> memory(static_cast<std::size_t>(kStride) * 200, kUntouched);
+    painter.Paint(*hud.Get(), {memory.data(), 320, 200, kStride}, area);
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < kStride; ++x) {
+        const bool inside = x < 320 && x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+        ASSERT_EQ(memory[static_cast<std::size_t>(y) * kStride + x], inside ? whole.At(x, y) : kUntouched)
+            << "at " << x << ", " << y;
+      }
+  }
 }
 
 TEST(SnapshotTest, AFileThatCannotBeWrittenIsReported) {

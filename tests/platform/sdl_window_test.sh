@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The SDL backend on a real X display: runs the window probe, finds its window,
-# checks its place and size, reads the canvas's colours back from a screenshot,
+# checks its place and size, reads the canvas's colours back from a screenshot
+# (a figure that moved leaves no trail),
 # holds A to check the key state, and clicks to end it.
 # Usage: sdl_window_test.sh PROBE_EXECUTABLE
 set -euo pipefail
@@ -59,8 +60,9 @@ expect_colours() {
   fail "colours at $*: got '$got', want '$want'"
 }
 
-# Left half red, right half blue, the green box above the canvas.
-expect_colours "FF0000 0000FF 00FF00 0000FF " 40,100 200,50 250,160 300,190
+# Left half red, right half blue, the green box above the canvas; the marker
+# has walked to its end, and where it started the background shows again.
+expect_colours "FF0000 0000FF 00FF00 0000FF FF0000 FF0000 000000 " 40,100 200,50 250,160 300,190 25,25 95,25 155,25
 
 # A button goes down on the green box (the pointer coming in gives the window
 # the focus, which it needs to keep the mouse) and comes up outside the window:

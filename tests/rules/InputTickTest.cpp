@@ -112,8 +112,8 @@ TEST_F(InputTick, DrawsAndShowsTheStandingPlayerOnlyUntilTheFrameTickTakesOver) 
   };
   InputTicks(1);
   EXPECT_EQ(blits, std::vector<std::string>{"Form6.Picture2 Form6.Picture1 420 273"});
-  Canvas expected(999, 487);
-  expected.Clear(assets::Get("Form5", "background"));
+  Canvas expected(999, 487, &assets::Get("Form5", "background"));
+  expected.Clear();
   expected.MaskedBlit(assets::Get("Form6", "Picture2"), assets::Get("Form6", "Picture1"), 420, 273);
   EXPECT_EQ(form().GetCanvas()->pixels().pixels, expected.pixels().pixels);
   InputTicks(2);

@@ -54,8 +54,8 @@ Picture OverSewer(const Picture& mask, const Picture& sprite) {
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) piece.pixels[static_cast<std::size_t>(y) * width + x] = sewer.At(crop_left + x, crop_top + y);
   }
-  Canvas canvas(width, height);
-  canvas.Clear(piece);
+  Canvas canvas(width, height, &piece);
+  canvas.Clear();
   canvas.MaskedBlit(mask, sprite, kSewerBorder, kSewerBorder);
   return canvas.pixels();
 }
