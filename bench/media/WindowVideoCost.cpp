@@ -2,14 +2,13 @@
 // (run it under Xvfb on a machine without a display): one form of the
 // intro's size with a picture box, a video control playing Video/first.wmv
 // into it, and a timer that ends the program after ten seconds.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/CpuTime.h"
 #include "media/MMControl.h"
 #include "media/PlaybackMedia.h"
 #include "platform/FormSlot.h"
@@ -18,13 +17,6 @@
 #include "platform/WindowSystem.h"
 
 namespace {
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 class VideoForm : public Form {
  public:
@@ -60,11 +52,11 @@ int main() {
   WindowSystem windows(backend);
   media::PlaybackMedia media;
   FormSlot<VideoForm> form(windows, "Form1", [&] { return std::make_unique<VideoForm>(windows, media); });
-  const double cpu_start = CpuSeconds();
+  const double cpu_start = ProcessCpuSeconds();
   const auto wall_start = std::chrono::steady_clock::now();
   form.Show();
   backend.Run(windows);
-  const double cpu = CpuSeconds() - cpu_start;
+  const double cpu = ProcessCpuSeconds() - cpu_start;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   std::printf("first.wmv in a 1009 x 497 window for %.1f s: CPU share %.1f%% of one core\n", wall,
               100.0 * cpu / wall);

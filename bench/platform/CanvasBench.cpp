@@ -56,23 +56,8 @@ class BattleLikeForm : public Form {
   PictureBox Picture1;
 };
 
-void BM_PaintBattleSizedForm(benchmark::State& state) {
-  HeadlessBackend backend;
-  WindowSystem windows(backend);
-  const Picture scene = Pattern(1000, 520, 5), bar = Pattern(509, 29, 6);
-  BattleLikeForm form(windows, scene, bar);
-  FormPainter painter;
-  Picture out;
-  for (auto _ : state) {
-    painter.Paint(form, out);
-    benchmark::DoNotOptimize(out.pixels.data());
-  }
-}
-BENCHMARK(BM_PaintBattleSizedForm);
-
-// The part of the battle-sized form that one figure covers, painted straight
-// into a window's pixels.
-void BM_PaintFigureSizedPart(benchmark::State& state) {
+// Paints `area` of a battle-sized form into a window's pixels, over and over.
+void PaintBattleSizedForm(benchmark::State& state, PixelRect area) {
   HeadlessBackend backend;
   WindowSystem windows(backend);
   const Picture scene = Pattern(1000, 520, 5), bar = Pattern(509, 29, 6);
@@ -80,10 +65,17 @@ void BM_PaintFigureSizedPart(benchmark::State& state) {
   FormPainter painter;
   std::vector<std::uint32_t> window(999 * 487);
   for (auto _ : state) {
-    painter.Paint(form, {window.data(), 999, 487, 999}, {420, 273, 557, 441});
+    painter.Paint(form, {window.data(), 999, 487, 999}, area);
     benchmark::DoNotOptimize(window.data());
   }
 }
+
+// All of it, as when a control changed.
+void BM_PaintBattleSizedForm(benchmark::State& state) { PaintBattleSizedForm(state, {0, 0, 999, 487}); }
+BENCHMARK(BM_PaintBattleSizedForm);
+
+// The part that one figure covers, as when only the player moved.
+void BM_PaintFigureSizedPart(benchmark::State& state) { PaintBattleSizedForm(state, {420, 273, 557, 441}); }
 BENCHMARK(BM_PaintFigureSizedPart);
 
 }  // namespace

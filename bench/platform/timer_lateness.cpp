@@ -5,14 +5,13 @@
 // the program only waits for 5 s. Prints the median and 99th percentile of
 // how late each timer fired, and the CPU the process used in both phases as a
 // share of one core.
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/CpuTime.h"
 #include "platform/Form.h"
 #include "platform/FormSlot.h"
 #include "platform/SdlBackend.h"
@@ -20,13 +19,6 @@
 #include "platform/WindowSystem.h"
 
 namespace {
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // How late one timer fires, against the beat it keeps from its start.
 struct Lateness {
@@ -78,7 +70,7 @@ class LatenessForm : public Form {
     Timer2.SetEnabled(true);
     Timer3.SetInterval(seconds_ * 1000);
     Timer3.SetEnabled(true);
-    busy_cpu_start = CpuSeconds();
+    busy_cpu_start = ProcessCpuSeconds();
   }
 
   Timer Timer1{*this, "Timer1", 90, false};
@@ -97,15 +89,15 @@ class LatenessForm : public Form {
     for (int i = 0; i < 6; ++i) canvas.MaskedBlit(mask_, sprite_, 100.0 + i * 140, 250);
   }
   void Timer3_Timer() {
-    busy_cpu = CpuSeconds() - busy_cpu_start;
+    busy_cpu = ProcessCpuSeconds() - busy_cpu_start;
     Timer1.SetEnabled(false);
     Timer2.SetEnabled(false);
     Timer3.SetEnabled(false);
-    idle_cpu_start_ = CpuSeconds();
+    idle_cpu_start_ = ProcessCpuSeconds();
     Timer4.SetEnabled(true);
   }
   void Timer4_Timer() {
-    idle_cpu = CpuSeconds() - idle_cpu_start_;
+    idle_cpu = ProcessCpuSeconds() - idle_cpu_start_;
     Windows().End();
   }
 
