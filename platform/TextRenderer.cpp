@@ -38,6 +38,7 @@ TextRenderer::FontHandle* TextRenderer::FontFor(int pixel_size) {
 const TextMask& TextRenderer::Render(const std::string& utf8, double points, Alignment alignment,
                                      bool word_wrap, int box_width) {
   auto key = std::make_tuple(utf8, points, alignment, word_wrap, box_width);
+  if (cache_.size() >= kMostKeptCaptions && !cache_.contains(key)) cache_.clear();
   auto [it, inserted] = cache_.try_emplace(key);
   if (!inserted || utf8.empty()) return it->second;
 

@@ -3,9 +3,12 @@
 // The font (Liberation Serif, metrically the same as Times New Roman, with
 // Cyrillic) is compiled into the program, so captions never depend on the
 // fonts installed on the machine. Sizes are in points at 96 dots per inch.
-// Rendered captions are kept, so a caption that does not change costs nothing.
+// Rendered captions are kept, so a caption that does not change costs nothing;
+// the money display shows a new caption with every kill, so once the store is
+// full it is emptied and fills again with the captions in use.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,8 +34,12 @@ class TextRenderer {
 
   // The caption laid out for a label `box_width` pixels wide: wrapped at that
   // width if asked, lines aligned as asked. Empty when the font is unusable.
+  // The mask stays valid until the next call.
   const TextMask& Render(const std::string& utf8, double points, Alignment alignment,
                          bool word_wrap, int box_width);
+
+  static constexpr std::size_t kMostKeptCaptions = 256;
+  std::size_t KeptCaptions() const { return cache_.size(); }
 
  private:
   struct FontHandle;
