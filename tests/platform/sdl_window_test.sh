@@ -3,10 +3,13 @@
 # checks its place and size, reads the canvas's colours back from a screenshot
 # (a figure that moved leaves no trail),
 # holds A to check the key state, and clicks to end it.
-# Usage: sdl_window_test.sh PROBE_EXECUTABLE
+# With a colour depth, it runs on a virtual display of its own with that depth
+# (16: the window's pixels are laid out otherwise and the backend converts).
+# Usage: sdl_window_test.sh PROBE_EXECUTABLE [DEPTH]
 set -euo pipefail
 
 probe=$1
+depth=${2:-}
 work=$(mktemp -d)
 probe_pid=
 xvfb_pid=
@@ -18,13 +21,12 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  display=120
-  while [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1280x800x24 -r -nolisten tcp >/dev/null 2>&1 &
+if [[ -z "${DISPLAY:-}" || -n "$depth" ]]; then
+  # Xvfb picks a free display itself and writes its number once it is ready.
+  Xvfb -displayfd 3 -screen 0 "1280x800x${depth:-24}" -r -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
-  export DISPLAY=":$display"
+  for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n 1 "$work/display")"
 fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
