@@ -5,11 +5,7 @@
 
 #include <string_view>
 
-#include "core/Form5.h"
-#include "core/Game.h"
-#include "media/RecordingMedia.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/WindowSystem.h"
+#include "bench/LoadedBattle.h"
 
 namespace {
 
@@ -23,16 +19,12 @@ void FullScene(GameState& s) {
 }
 
 void RunFrameTicks(benchmark::State& bench, bool traced) {
-  HeadlessBackend backend;
-  WindowSystem windows(backend);
-  media::RecordingMedia media(".");
-  Game game(windows, media);
-  game.Form5.Show();
+  LoadedBattle battle;
   long long traced_blits = 0;
-  if (traced) game.blit_observer = [&](std::string_view, std::string_view, int, int) { ++traced_blits; };
-  Form5& form = *game.Form5.Get();
+  if (traced) battle.game.blit_observer = [&](std::string_view, std::string_view, int, int) { ++traced_blits; };
+  Form5& form = battle.form();
   for (auto _ : bench) {
-    FullScene(game.state);
+    FullScene(battle.state());
     form.Timer1_Timer();
     benchmark::DoNotOptimize(form.GetCanvas()->pixels().pixels.data());
   }

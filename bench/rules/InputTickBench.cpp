@@ -2,26 +2,18 @@
 // spends its time in: standing, walking, and firing at an enemy.
 #include <benchmark/benchmark.h>
 
-#include "core/Form5.h"
-#include "core/Game.h"
-#include "media/RecordingMedia.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/WindowSystem.h"
+#include "bench/LoadedBattle.h"
 
 namespace {
 
 enum class Situation { Standing, WalkingLeft, Firing };
 
 void RunInputTicks(benchmark::State& bench, Situation situation) {
-  HeadlessBackend backend;
-  WindowSystem windows(backend);
-  media::RecordingMedia media(".");
-  Game game(windows, media);
-  game.Form5.Show();
-  Form5& form = *game.Form5.Get();
-  GameState& s = game.state;
+  LoadedBattle battle;
+  Form5& form = battle.form();
+  GameState& s = battle.state();
   s.PlayerActed = 1;  // the frame tick has taken the player over
-  if (situation == Situation::WalkingLeft) backend.SetKey('A', true);
+  if (situation == Situation::WalkingLeft) battle.backend.SetKey('A', true);
   if (situation == Situation::Firing) {
     s.MouseHeld = 1;
     s.TriggerState = 2;  // cooling down: the sound is not what is measured
@@ -32,7 +24,7 @@ void RunInputTicks(benchmark::State& bench, Situation situation) {
     form.Timer2_Timer();
   }
   benchmark::DoNotOptimize(s.PlayerX);
-  media.TakeCalls();
+  battle.media.TakeCalls();
 }
 
 void BM_InputTickStanding(benchmark::State& bench) { RunInputTicks(bench, Situation::Standing); }
@@ -40,13 +32,9 @@ void BM_InputTickWalking(benchmark::State& bench) { RunInputTicks(bench, Situati
 void BM_InputTickFiring(benchmark::State& bench) { RunInputTicks(bench, Situation::Firing); }
 
 void BM_DamageTickFiringAtTwoEnemies(benchmark::State& bench) {
-  HeadlessBackend backend;
-  WindowSystem windows(backend);
-  media::RecordingMedia media(".");
-  Game game(windows, media);
-  game.Form5.Show();
-  Form5& form = *game.Form5.Get();
-  GameState& s = game.state;
+  LoadedBattle battle;
+  Form5& form = battle.form();
+  GameState& s = battle.state();
   s.ThugX = s.BruiserX = 300;
   s.MouseHeld = 1;
   s.ThugHovered = s.BruiserHovered = 1;
