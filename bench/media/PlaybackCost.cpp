@@ -2,8 +2,6 @@
 // files play, and its CPU share while the intro video plays into a headless
 // surface. Runs on SDL's dummy audio driver, which drains the mix in real
 // time like a sound card.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/CpuTime.h"
 #include "media/MMControl.h"
 #include "media/PlaybackMedia.h"
 #include "platform/VideoSurface.h"
@@ -25,13 +24,6 @@ long PeakKilobytes() {
     if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   }
   return -1;
-}
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace
@@ -57,11 +49,11 @@ int main(int argc, char** argv) {
   mm.FileName = folder + "/Video/first.wmv";
   mm.Command("open");
   mm.hWndDisplay = box;
-  const double cpu_start = CpuSeconds();
+  const double cpu_start = ProcessCpuSeconds();
   const auto wall_start = std::chrono::steady_clock::now();
   mm.Command("play");
   std::this_thread::sleep_for(std::chrono::seconds(10));
-  const double cpu = CpuSeconds() - cpu_start;
+  const double cpu = ProcessCpuSeconds() - cpu_start;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   std::printf("first.wmv into a headless box for %.1f s: %llu pictures shown, CPU share %.1f%% of one core\n", wall,
               static_cast<unsigned long long>(box->Version()), 100.0 * cpu / wall);
