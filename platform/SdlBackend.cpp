@@ -183,7 +183,10 @@ void SdlBackend::Present(Form& form, Window& window) {
     painter_.Paint(form, {frame_.pixels.data(), frame_.width, frame_.height, frame_.width}, area);
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels.data(), frame_.width, frame_.height, 32,
                                                              frame_.width * 4, SDL_PIXELFORMAT_XRGB8888);
-    if (!source) return;
+    if (!source) {
+      window.stale = true;  // nothing reached the window: paint it whole next time
+      return;
+    }
     SDL_Rect target = rect;
     SDL_BlitSurface(source, &rect, surface, &target);
     SDL_FreeSurface(source);
