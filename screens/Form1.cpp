@@ -2,17 +2,12 @@
 
 #include "assets/Pictures.h"
 #include "core/Game.h"
+#include "screens/PictureStore.h"
 #include "screens/StartVideo.h"
 
 namespace {
 
 const Picture* IntroPicture(const char* name) { return &assets::Get("Form1", name); }
-
-// A picture store: a hidden box that only holds its picture.
-Rect StoreRect(const char* name) {
-  const Picture* picture = IntroPicture(name);
-  return {0, 0, static_cast<double>(picture->width), static_cast<double>(picture->height)};
-}
 
 }  // namespace
 
@@ -22,8 +17,8 @@ Form1::Form1(Game& game_)
       game(game_),
       Picture2(*this, "Picture2", {824, 400, 120, 56}, true, IntroPicture("Picture2")),
       Picture1(*this, "Picture1", {72, -8, 1009, 497}, true, nullptr, 0),
-      Picture4(*this, "Picture4", StoreRect("Picture4"), false, IntroPicture("Picture4")),
-      Picture3(*this, "Picture3", StoreRect("Picture3"), false, IntroPicture("Picture3")),
+      Picture4(*this, "Picture4", StoreRect(*IntroPicture("Picture4")), false, IntroPicture("Picture4")),
+      Picture3(*this, "Picture3", StoreRect(*IntroPicture("Picture3")), false, IntroPicture("Picture3")),
       MM(game_.media, "Form1.MM"),
       Timer1(*this, "Timer1", 17000, true) {
   Picture2.SetSunkenFrame(true);

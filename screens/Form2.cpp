@@ -2,6 +2,7 @@
 
 #include "assets/Pictures.h"
 #include "core/Game.h"
+#include "screens/PictureStore.h"
 #include "screens/StartVideo.h"
 
 namespace {
@@ -9,12 +10,6 @@ namespace {
 constexpr const char* kBackdrop = "/Video/logo.wmv";
 
 const Picture* MenuPicture(const char* name) { return &assets::Get("Form2", name); }
-
-// A picture store: a hidden box that only holds its picture.
-Rect StoreRect(const char* name) {
-  const Picture* picture = MenuPicture(name);
-  return {0, 0, static_cast<double>(picture->width), static_cast<double>(picture->height)};
-}
 
 }  // namespace
 
@@ -26,12 +21,12 @@ Form2::Form2(Game& game_)
       Picture4(*this, "Picture4", {56, 280, 249, 61}, true, MenuPicture("Picture4")),
       Picture3(*this, "Picture3", {56, 168, 249, 61}, true, MenuPicture("Picture3")),
       Picture1(*this, "Picture1", {0, 0, 1009, 489}, true, nullptr, 0),
-      Picture10(*this, "Picture10", StoreRect("Picture10"), false, MenuPicture("Picture10")),
-      Picture9(*this, "Picture9", StoreRect("Picture9"), false, MenuPicture("Picture9")),
-      Picture8(*this, "Picture8", StoreRect("Picture8"), false, MenuPicture("Picture8")),
-      Picture7(*this, "Picture7", StoreRect("Picture7"), false, MenuPicture("Picture7")),
-      Picture12(*this, "Picture12", StoreRect("Picture12"), false, MenuPicture("Picture12")),
-      Picture14(*this, "Picture14", StoreRect("Picture14"), false, MenuPicture("Picture14")),
+      Picture10(*this, "Picture10", StoreRect(*MenuPicture("Picture10")), false, MenuPicture("Picture10")),
+      Picture9(*this, "Picture9", StoreRect(*MenuPicture("Picture9")), false, MenuPicture("Picture9")),
+      Picture8(*this, "Picture8", StoreRect(*MenuPicture("Picture8")), false, MenuPicture("Picture8")),
+      Picture7(*this, "Picture7", StoreRect(*MenuPicture("Picture7")), false, MenuPicture("Picture7")),
+      Picture12(*this, "Picture12", StoreRect(*MenuPicture("Picture12")), false, MenuPicture("Picture12")),
+      Picture14(*this, "Picture14", StoreRect(*MenuPicture("Picture14")), false, MenuPicture("Picture14")),
       MM1(game_.media, "Form2.MM1"),
       Timer1(*this, "Timer1", 19000, true) {
   Picture1.MouseMove = [this](const MouseEvent&) { Picture1_MouseMove(); };
