@@ -2,8 +2,8 @@
 // the benchmarks of its ticks run against.
 #pragma once
 
-#include "core/Form5.h"
-#include "core/Game.h"
+#include "battle/Form5.h"
+#include "app/Game.h"
 #include "media/RecordingMedia.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/WindowSystem.h"

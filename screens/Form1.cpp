@@ -1,7 +1,7 @@
 #include "screens/Form1.h"
 
 #include "assets/Pictures.h"
-#include "core/Game.h"
+#include "app/Game.h"
 #include "screens/PictureStore.h"
 #include "screens/StartVideo.h"
 

@@ -1,6 +1,6 @@
 #include "screens/Form10.h"
 
-#include "core/Game.h"
+#include "app/Game.h"
 #include "screens/StartVideo.h"
 
 Form10::Form10(Game& game_)

@@ -1,7 +1,7 @@
 #include "screens/Form2.h"
 
 #include "assets/Pictures.h"
-#include "core/Game.h"
+#include "app/Game.h"
 #include "screens/PictureStore.h"
 #include "screens/StartVideo.h"
 

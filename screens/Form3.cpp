@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "assets/Pictures.h"
-#include "core/Game.h"
+#include "app/Game.h"
 
 namespace {
 constexpr long kBarStartTwips = 210;

@@ -1,9 +1,9 @@
 #include "screens/Form9.h"
 
 #include "assets/Pictures.h"
-#include "core/Form5.h"
-#include "core/Game.h"
-#include "rules/Captions.h"
+#include "battle/Form5.h"
+#include "app/Game.h"
+#include "battle/Captions.h"
 
 namespace {
 

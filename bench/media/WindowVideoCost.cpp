@@ -12,7 +12,7 @@
 #include "media/MMControl.h"
 #include "media/PlaybackMedia.h"
 #include "platform/FormSlot.h"
-#include "platform/SdlBackend.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/Timer.h"
 #include "platform/WindowSystem.h"
 

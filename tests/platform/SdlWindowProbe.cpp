@@ -13,7 +13,7 @@
 
 #include "platform/Form.h"
 #include "platform/FormSlot.h"
-#include "platform/SdlBackend.h"
+#include "platform/sdl/SdlBackend.h"
 #include "platform/Timer.h"
 #include "platform/WindowSystem.h"
 

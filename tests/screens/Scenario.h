@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Form5.h"
-#include "core/Game.h"
+#include "battle/Form5.h"
+#include "app/Game.h"
 #include "screens/Form1.h"
 #include "screens/Form10.h"
 #include "screens/Form2.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/Form5.h"
+#include "battle/Form5.h"
 #include "tools/sim/Simulator.h"
 
 namespace {

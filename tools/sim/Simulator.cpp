@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "assets/Pictures.h"
-#include "core/Form5.h"
+#include "battle/Form5.h"
 #include "platform/Timer.h"
 #include "screens/Form9.h"
 #include "tools/sim/Json.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Game.h"
+#include "app/Game.h"
 #include "media/RecordingMedia.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/WindowSystem.h"

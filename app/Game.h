@@ -1,0 +1,47 @@
+// Game: the program's screens, its battle state and the services they share.
+//
+// One Game exists per run. It owns the GameState record and a slot for every
+// screen, created on first show (see platform/FormSlot.h); screens reach each
+// other and the services through it: `game.Form10.Show()`,
+// `game.media.mciExecute("play beep.wav")`, `game.windows.GetAsyncKeyState('A')`.
+// The sprite sheets Form6, Form7, Form8 and Form11 are not screens: their
+// pictures come from assets/Pictures.h.
+#pragma once
+
+#include "battle/GameState.h"
+#include "media/Media.h"
+#include "platform/FormSlot.h"
+#include "platform/WindowSystem.h"
+#include "battle/Blit.h"
+
+class Form1;
+class Form2;
+class Form3;
+class Form5;
+class Form9;
+class Form10;
+
+class Game {
+ public:
+  Game(WindowSystem& windows, media::MediaSystem& media);
+  ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // Starts the program as the executable does: the intro.
+  void Start();
+
+  WindowSystem& windows;
+  media::MediaSystem& media;
+  GameState state;
+  // Told of every sprite pair drawn on the battle canvas; empty in the game,
+  // set by the simulator for its trace (see battle/Blit.h).
+  render::BlitObserver blit_observer;
+
+  FormSlot<::Form1> Form1;    // intro
+  FormSlot<::Form2> Form2;    // main menu
+  FormSlot<::Form3> Form3;    // loading screen
+  FormSlot<::Form5> Form5;    // battle
+  FormSlot<::Form9> Form9;    // shop
+  FormSlot<::Form10> Form10;  // end screen
+};

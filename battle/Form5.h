@@ -1,0 +1,65 @@
+// Form5: the battle screen.
+//
+// The sewer scene with the battle canvas on which the frame tick draws every
+// figure, and above it the money, the clip bar, the rescue countdown, the hint
+// banner box and the wave video box. Its timers drive the whole battle:
+//   Timer1  90 ms  frame tick (battle/FrameTick.cpp)
+//   Timer2   3 ms  input tick (battle/InputTick.cpp)
+//   Timer3  50 ms  reload, Timer9 550 ms trigger cooldown (battle/Shooting.cpp)
+//   Timer4 2000 ms bomb fuse (battle/Bombs.cpp)
+//   Timer6 100 ms  damage tick (battle/Damage.cpp)
+//   Timer7 1000 ms battle clock, Timer8 500 ms wave videos (battle/Waves.cpp)
+// Besides GameState, four control properties carry battle state: the width of
+// the clip bar Picture1 (the ammunition), the captions of Label1 (the money
+// as displayed) and Label3 (the rescue countdown), and Timer4's interval (the
+// fuse).
+#pragma once
+
+#include "media/MMControl.h"
+#include "platform/Control.h"
+#include "platform/Form.h"
+#include "platform/Timer.h"
+
+class Game;
+struct GameState;
+
+class Form5 : public Form {
+ public:
+  explicit Form5(Game& game);
+
+  void Form_Load() override;
+  void Form_MouseMove(const MouseEvent& event) override;
+  void Form_MouseDown(const MouseEvent& event) override;
+  void Form_MouseUp(const MouseEvent& event) override;
+
+  void Timer1_Timer();
+  void Timer2_Timer();
+  void Timer3_Timer();
+  void Timer4_Timer();
+  void Timer6_Timer();
+  void Timer7_Timer();
+  void Timer8_Timer();
+  void Timer9_Timer();
+
+  Game& game;
+  GameState& state;
+
+  // Controls, from the top of the stacking order down.
+  PictureBox Picture3;  // hint banner box
+  PictureBox Picture2;  // wave video box
+  PictureBox Picture1;  // clip bar: its width is the ammunition left
+  Label Label2;         // "$"
+  Label Label1;         // the money as displayed
+  Label Label3;         // rescue countdown
+  Image Image1;         // countdown backdrop
+  MMControl MM;         // plays the wave videos into Picture2
+
+  Timer Timer1;
+  Timer Timer2;
+  Timer Timer3;
+  Timer Timer4;
+  Timer Timer6;
+  Timer Timer7;
+  Timer Timer8;
+  Timer Timer9;
+};

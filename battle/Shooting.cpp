@@ -1,0 +1,73 @@
+// Shooting: the mouse buttons, the gunshot trigger and its cooldown (Timer9),
+// the clip drain and empty check, and the reload (Timer3).
+#include "battle/Shooting.h"
+
+#include "battle/Form5.h"
+#include "app/Game.h"
+#include "battle/InputTick.h"
+
+namespace rules {
+
+namespace {
+
+constexpr double kEmptyClipWidth = 2.5;  // a clip bar narrower than this is empty
+constexpr double kFullClipWidth = 500;   // the reload stops at the first width from here on
+constexpr double kRefillStep = 5;        // pixels per reload tick
+// The reload sound starts in the reload ticks that find the width in this open
+// range: with a step of 5 that is two ticks, so it sounds twice per reload.
+constexpr double kReloadSoundFrom = 50;
+constexpr double kReloadSoundTo = 60;
+
+}  // namespace
+
+void GunshotTrigger(Form5& form) {
+  GameState& s = form.state;
+  if (s.MouseHeld == 1 && s.TriggerState == 1 && s.GunReady == 1) {
+    s.TriggerState = 2;
+    form.Timer9.SetEnabled(true);
+    form.game.media.sndPlaySoundA(form.game.windows.AppPath() + "/music/gun.wav", 1);
+  }
+}
+
+void EmptyClipCheck(Form5& form) {
+  if (form.Picture1.Width() < kEmptyClipWidth) {
+    form.state.GunReady = 0;
+    form.Timer3.SetEnabled(true);
+  }
+}
+
+void ClipDrain(Form5& form) {
+  GameState& s = form.state;
+  if (s.MouseHeld == 1 && s.GunReady == 1 && NoBattleKeyDown(form)) {
+    s.WalkingLeft = 0;
+    s.WalkingRight = 0;
+    form.Picture1.SetWidth(form.Picture1.Width() - s.ClipBarStep);
+  }
+}
+
+}  // namespace rules
+
+// Any button, anywhere on the battle's own surface.
+void Form5::Form_MouseDown(const MouseEvent&) { state.MouseHeld = 1; }
+
+// Releasing any button stops firing, even while another one is still held.
+void Form5::Form_MouseUp(const MouseEvent&) { state.MouseHeld = 0; }
+
+// The cooldown is over: the next input tick with the button held fires again.
+void Form5::Timer9_Timer() {
+  state.TriggerState = 1;
+  Timer9.SetEnabled(false);
+}
+
+// One reload tick.
+void Form5::Timer3_Timer() {
+  const double width = Picture1.Width();
+  if (width > rules::kReloadSoundFrom && width < rules::kReloadSoundTo && state.GunReady == 0)
+    game.media.mciExecute("play perez.mp3");
+  if (Picture1.Width() >= rules::kFullClipWidth) {
+    state.GunReady = 1;
+    Timer3.SetEnabled(false);
+  } else {
+    Picture1.SetWidth(Picture1.Width() + rules::kRefillStep);
+  }
+}

@@ -1,0 +1,208 @@
+// The battle clock (Timer7, 1 s) and the wave announcements (Timer8).
+//
+// The battle is scripted on BattleClock: voice lines, hint banners, the wave
+// announcements, four holds that keep the clock still until the current
+// wave's enemies are out of view, and after the fifth wave the rescue
+// countdown that wins the battle when it runs out. Wave, which gates the
+// enemies, takes the values 1, 3, 4 and 5: the second announced wave keeps
+// Wave at 1.
+//
+// The clock tick's sixteen steps run in their fixed order, each against the
+// values the steps before it left. The countdown is the caption of Label3: it
+// is read as a number, lowered by 1 and written back as decimal text.
+#include <array>
+#include <string>
+
+#include "assets/Pictures.h"
+#include "battle/Form5.h"
+#include "app/Game.h"
+#include "battle/Captions.h"
+
+namespace rules {
+
+namespace {
+
+struct VoiceLine {
+  double clock;
+  const char* command;
+};
+
+// In the order the clock tests them.
+constexpr std::array<VoiceLine, 4> kVoiceLines{{
+    {55, "play ohman.wav"},
+    {125, "play fu.wav"},
+    {182, "play oi.wav"},
+    {45, "play omg.wav"},
+}};
+
+enum class BoxChange { Keep, Show, Hide };
+
+// At a clock value, the hint banner Form11 PictureN put into Picture3 (0: no
+// new banner), and what becomes of the box.
+struct HintBanner {
+  double clock;
+  int banner;
+  BoxChange box;
+};
+
+constexpr std::array<HintBanner, 10> kHintBanners{{
+    {-3, 1, BoxChange::Show},  // the keys A, D and Q
+    {0, 2, BoxChange::Keep},   // the mouse is the sight; watch the clip
+    {4, 3, BoxChange::Keep},   // hold out until the helicopter comes
+    {7, 4, BoxChange::Show},   // kills earn money for weapons
+    {10, 5, BoxChange::Show},  // E opens the shop
+    {13, 0, BoxChange::Hide},
+    {40, 6, BoxChange::Show},  // shop while no infected are near
+    {44, 0, BoxChange::Hide},
+    {50, 8, BoxChange::Show},  // loud sound drowns quiet sound
+    {54, 0, BoxChange::Hide},
+}};
+
+// The banner of the rescue countdown, by the countdown before this tick's step.
+constexpr double kRescueBannerShown = 110;
+constexpr int kRescueBanner = 7;  // the helicopter is on its way
+constexpr double kRescueBannerHidden = 107;
+
+constexpr double kCountdownStartsAfter = 170;
+constexpr double kHelicopterHeard = 113;
+constexpr double kRescued = 1;
+
+constexpr double kVideoIntervalMs = 4000;  // how long the video box stays up once the video plays
+constexpr double kShortestIntervalMs = 1;
+
+void PutBanner(Form5& form, int banner) {
+  form.Picture3.SetPicture(&assets::Get("Form11", "Picture" + std::to_string(banner)));
+}
+
+void VoiceLines(Form5& form) {
+  for (const VoiceLine& line : kVoiceLines)
+    if (form.state.BattleClock == line.clock) form.game.media.mciExecute(line.command);
+}
+
+void HintBannersByClock(Form5& form) {
+  for (const HintBanner& hint : kHintBanners) {
+    if (form.state.BattleClock != hint.clock) continue;
+    if (hint.banner != 0) PutBanner(form, hint.banner);
+    if (hint.box == BoxChange::Show) form.Picture3.SetVisible(true);
+    if (hint.box == BoxChange::Hide) form.Picture3.SetVisible(false);
+  }
+}
+
+double Countdown(const Form5& form) { return CaptionNumber(form.Label3.Caption()); }
+
+void HintBannersByCountdown(Form5& form) {
+  if (Countdown(form) == kRescueBannerShown) {
+    PutBanner(form, kRescueBanner);
+    form.Picture3.SetVisible(true);
+  }
+  if (Countdown(form) == kRescueBannerHidden) form.Picture3.SetVisible(false);
+}
+
+void CountdownStep(Form5& form) {
+  if (form.state.BattleClock > kCountdownStartsAfter) {
+    form.Image1.SetVisible(true);
+    form.Label3.SetVisible(true);
+    form.Label3.SetCaption(WholeNumber(Countdown(form) - 1));
+  }
+}
+
+// Shows the black video box; Timer8 starts the announcement video of `wave`
+// (1 to 5) when it next fires.
+void AnnounceWave(Form5& form, int wave) {
+  form.state.WaveBanner = wave;
+  form.Picture2.SetVisible(true);
+  form.Timer8.SetEnabled(true);
+}
+
+// The holds and the wave starts, steps 4 to 11. At each hold the clock stops,
+// and in every tick from then on the wave condition is tested again; the wave
+// start lets the clock run on. A condition already met as the clock reaches
+// the hold value starts the wave at once, and the clock never stops.
+void HoldsAndWaves(Form5& form) {
+  GameState& s = form.state;
+
+  if (s.BattleClock == 40) s.ClockStep = 0;
+  if (s.BattleClock == 40 && s.ThugX > 1000 && s.BruiserX < -100) {
+    // The second wave is only announced: Wave stays 1, the Thug and the
+    // Bruiser come back from farther out and the Bruiser walks faster.
+    AnnounceWave(form, 2);
+    s.ThugX = 2500;
+    s.BruiserX = -1500;
+    s.BruiserSpeed = 11;
+    s.ClockStep = 1;
+  }
+
+  if (s.BattleClock == 70) s.ClockStep = 0;
+  if (s.BattleClock == 70 && s.ThugX > 1000 && s.BruiserX < -100) {
+    s.Wave = 3;
+    AnnounceWave(form, 3);
+    s.ThugX = 2500;
+    s.BruiserX = -1400;
+    s.CrawlerX = -1350;
+    s.ClockStep = 1;
+  }
+
+  if (s.BattleClock == 120) s.ClockStep = 0;
+  if (s.BattleClock == 120 && s.CrawlerX < -100 && s.BruiserX < -100) {
+    s.Wave = 4;
+    AnnounceWave(form, 4);
+    s.ThugX = 2500;
+    s.BruiserX = -1500;
+    s.CrawlerX = -1500;
+    s.BruteX = 1600;
+    s.ClockStep = 1;
+  }
+
+  if (s.BattleClock == 170) s.ClockStep = 0;
+  if (s.BattleClock == 170 && s.CrawlerX < -100 && s.BruteX > 1100) {
+    s.Wave = 5;
+    AnnounceWave(form, 5);
+    s.ThugX = 2500;
+    s.BruiserX = -1700;
+    s.CrawlerX = -1700;
+    s.BruteX = 1900;
+    s.ClockStep = 1;
+  }
+}
+
+}  // namespace
+
+}  // namespace rules
+
+// One second of the battle clock.
+void Form5::Timer7_Timer() {
+  state.BattleClock = state.BattleClock + state.ClockStep;
+  rules::VoiceLines(*this);
+  if (state.BattleClock == 1) rules::AnnounceWave(*this, 1);
+  rules::HoldsAndWaves(*this);
+  rules::HintBannersByClock(*this);
+  rules::HintBannersByCountdown(*this);
+  rules::CountdownStep(*this);
+  if (rules::Countdown(*this) == rules::kHelicopterHeard) game.media.mciExecute("play verti.mp3");
+  if (rules::Countdown(*this) <= rules::kRescued) {
+    // The helicopter has come: the battle is won. The music plays on.
+    state.EndingKind = 2;
+    game.Form10.Show();
+    Timer7.SetEnabled(false);
+  }
+}
+
+// The announcement step. The first time it fires after an announcement it
+// starts that wave's video in the box; the next time, 4 s later, it hides the
+// box and leaves its interval at 1 ms, so later videos start almost at once.
+void Form5::Timer8_Timer() {
+  if (state.WaveBanner == 0) {
+    Timer8.SetInterval(rules::kShortestIntervalMs);
+    Picture2.SetVisible(false);
+    Timer8.SetEnabled(false);
+  }
+  for (int wave = 5; wave >= 1; --wave) {
+    if (state.WaveBanner != wave) continue;
+    MM.FileName = game.windows.AppPath() + "/Video/Waves/Wave" + std::to_string(wave) + ".wmv";
+    MM.Command("open");
+    MM.hWndDisplay = Picture2.hWnd();
+    MM.Command("play");
+    Timer8.SetInterval(rules::kVideoIntervalMs);
+    state.WaveBanner = 0;
+  }
+}
