@@ -46,6 +46,54 @@ std::size_t Voice::AddInto(float* mix, std::size_t count) {
   return taken;
 }
 
+Limiter::Limiter()
+    : delayed_(kLookahead * kMixChannels, 0.0f),
+      minimum_(kLookahead + 1),
+      released_(kLookahead, 1.0f),
+      released_sum_(static_cast<double>(kLookahead)),
+      release_step_(static_cast<float>(1.0 - std::exp(-1.0 / (kReleaseSeconds * kMixRate)))) {}
+
+void Limiter::Process(float* samples, std::size_t frames) {
+  static_assert(kMixChannels == 2);
+  for (std::size_t f = 0; f < frames; ++f, ++frame_) {
+    float* frame = samples + f * 2;
+    // The gain this frame needs to stay under the ceiling.
+    const float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
+    const float needed = peak > kCeiling ? kCeiling / peak : 1.0f;
+    // The smallest gain any frame from the one leaving the delay line now up
+    // to this one needs: the frame kLookahead + 1 back leaves the window,
+    // this one enters it.
+    constexpr std::size_t kWindow = kLookahead + 1;
+    if (minimum_size_ > 0 && minimum_[minimum_head_].first + kWindow <= frame_) {
+      minimum_head_ = (minimum_head_ + 1) % kWindow;
+      --minimum_size_;
+    }
+    while (minimum_size_ > 0 && minimum_[(minimum_head_ + minimum_size_ - 1) % kWindow].second >= needed)
+      --minimum_size_;
+    minimum_[(minimum_head_ + minimum_size_) % kWindow] = {frame_, needed};
+    ++minimum_size_;
+    const float held = minimum_[minimum_head_].second;
+    // Falls at once to the held gain, rises slowly back.
+    release_ = held < release_ ? held : release_ + (held - release_) * release_step_;
+    // Averaging the last kLookahead released gains turns the fall into a ramp
+    // over the look-ahead; each of them is at most what the frame leaving the
+    // delay line needs (its window held that frame), so the average is too.
+    const std::size_t slot = frame_ % kLookahead;
+    released_sum_ += static_cast<double>(release_) - released_[slot];
+    released_[slot] = release_;
+    const auto gain = static_cast<float>(released_sum_ / static_cast<double>(kLookahead));
+    last_gain_ = gain;
+    // The frame kLookahead back leaves the delay line with that gain; the
+    // clamp only guards against rounding.
+    float* delayed = delayed_.data() + slot * 2;
+    for (int c = 0; c < 2; ++c) {
+      const float in = frame[c];
+      frame[c] = std::clamp(delayed[c] * gain, -kCeiling, kCeiling);
+      delayed[c] = in;
+    }
+  }
+}
+
 AudioMixer::AudioMixer() {
   snd_lib_error_set_handler(IgnoreAlsaError);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brennok");
@@ -87,10 +135,8 @@ void AudioMixer::Mix(std::int16_t* out, std::size_t frames) {
     for (const auto& voice : voices_) voice->AddInto(mix_.data(), count);
     std::erase_if(voices_, [](const std::shared_ptr<Voice>& voice) { return voice->Over(); });
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    const float sample = std::clamp(mix_[i], -1.0f, 1.0f);
-    out[i] = static_cast<std::int16_t>(std::lround(sample * 32767.0f));
-  }
+  limiter_.Process(mix_.data(), frames);
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::int16_t>(std::lround(mix_[i] * 32767.0f));
 }
 
 void AudioMixer::Callback(void* mixer, std::uint8_t* stream, int bytes) {

@@ -3,7 +3,10 @@
 // Every sound that plays (a music file, an effect, a voice line, a video's
 // sound track) is a Voice: a short queue of stereo float samples at 44100 Hz
 // that a producer thread keeps filled and the device's callback drains. The
-// mixer adds the voices up and clips the sum. A voice stops at once when told
+// mixer adds the voices up in floating point and a limiter brings loud moments
+// down smoothly, so the sum never reaches full scale and is never cut off (the
+// media themselves are levelled when they are generated; the limiter is for
+// the moments when several loud sounds meet). A voice stops at once when told
 // to, and leaves the mixer when it is stopped or has played out everything
 // after its producer marked it finished.
 //
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace media {
@@ -52,6 +56,44 @@ class Voice {
   std::atomic<bool> stopped_{false};
 };
 
+// Limiter: keeps interleaved stereo float samples at or below kCeiling.
+//
+// It looks kLookahead frames ahead (and so delays the sound by that much):
+// the gain both channels share starts to fall before a loud peak arrives and
+// has reached the level that peak needs by the time it plays, then rises back
+// to unity over about kReleaseSeconds once the loud moment has passed. Sound
+// below the ceiling passes unchanged, only delayed.
+class Limiter {
+ public:
+  static constexpr float kCeiling = 0.8913f;  // -1 dBFS
+  static constexpr std::size_t kLookahead = 64;  // frames, 1.5 ms
+  static constexpr double kReleaseSeconds = 0.1;
+
+  Limiter();
+
+  // Replaces `frames` stereo frames of `samples` by the limited sound.
+  void Process(float* samples, std::size_t frames);
+  // The gain the last processed frame was played with.
+  float Gain() const { return last_gain_; }
+
+ private:
+  // The sound held back kLookahead frames (the delay line).
+  std::vector<float> delayed_;
+  // Sliding minimum of the needed gains over the last kLookahead + 1 frames:
+  // a queue of (frame number, gain) with rising gains.
+  std::vector<std::pair<std::uint64_t, float>> minimum_;
+  std::size_t minimum_head_ = 0;
+  std::size_t minimum_size_ = 0;
+  // The released gains of the window and their running sum, for the average
+  // that shapes the gain's fall.
+  std::vector<float> released_;
+  double released_sum_ = 0.0;
+  float release_ = 1.0f;
+  float release_step_;
+  std::uint64_t frame_ = 0;
+  float last_gain_ = 1.0f;
+};
+
 class AudioMixer {
  public:
   // Opens the default sound device; without one the mixer stays silent.
@@ -68,7 +110,9 @@ class AudioMixer {
   std::size_t VoiceCount() const;
 
   // Fills `out` with `frames` stereo frames of the mix as 16-bit samples and
-  // drops the voices that are over. The device's callback calls it.
+  // drops the voices that are over. The mix passes the limiter first, so it
+  // reaches the output Limiter::kLookahead frames later and never at full
+  // scale. The device's callback calls it.
   void Mix(std::int16_t* out, std::size_t frames);
 
  private:
@@ -79,6 +123,7 @@ class AudioMixer {
   mutable std::mutex voices_mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;
   std::vector<float> mix_;
+  Limiter limiter_;
 };
 
 }  // namespace media

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,11 +25,21 @@ std::shared_ptr<Voice> ConstantVoice(float value, std::size_t samples) {
 
 class Mixer : public testing::Test {
  protected:
+  // Mixes `frames` frames and returns them.
+  std::vector<std::int16_t> Mix(std::size_t frames) {
+    std::vector<std::int16_t> out(frames * 2, 123);
+    mixer_.Mix(out.data(), frames);
+    return out;
+  }
+
   media_test::AudioDriver driver_{"no-such-driver"};
   AudioMixer mixer_;
 };
 
-TEST_F(Mixer, AddsVoicesUpAndClipsTheSum) {
+constexpr std::size_t kDelay = media::Limiter::kLookahead;
+const auto kTop = static_cast<std::int16_t>(std::lround(media::Limiter::kCeiling * 32767.0f));
+
+TEST_F(Mixer, AddsVoicesUpAndHoldsLoudSumsUnderFullScale) {
   struct Case {
     std::vector<float> voices;
     std::int16_t expected;
@@ -36,17 +49,18 @@ TEST_F(Mixer, AddsVoicesUpAndClipsTheSum) {
       {{0.25f}, 8192},
       {{0.25f, 0.5f}, 24575},
       {{-0.5f, 0.25f}, -8192},
-      {{0.75f, 0.75f}, 32767},
-      {{-0.75f, -0.75f}, -32767},
+      {{0.75f, 0.75f}, kTop},
+      {{-0.75f, -0.75f}, static_cast<std::int16_t>(-kTop)},
+      {{1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, kTop},
   };
   for (const auto& c : cases) {
-    for (float value : c.voices) mixer_.Add(ConstantVoice(value, 64));
-    std::vector<std::int16_t> out(16, 123);
-    mixer_.Mix(out.data(), 8);
-    for (auto sample : out) EXPECT_EQ(sample, c.expected) << c.voices.size() << " voices";
-    // Drain what is left so the next case starts alone.
-    std::vector<std::int16_t> rest(128);
-    for (auto i = 0; i < 4; ++i) mixer_.Mix(rest.data(), 64);
+    for (float value : c.voices) mixer_.Add(ConstantVoice(value, 2 * (kDelay + 64)));
+    // The mix comes out after the limiter's look-ahead.
+    const auto out = Mix(kDelay + 64);
+    for (std::size_t i = 2 * kDelay; i < out.size(); ++i)
+      ASSERT_EQ(out[i], c.expected) << c.voices.size() << " voices, sample " << i;
+    // Drain what is left and let the gain recover so the next case starts alone.
+    Mix(kDelay + 44100);
   }
 }
 
@@ -59,17 +73,123 @@ TEST_F(Mixer, VoicesLeaveWhenStoppedOrPlayedOut) {
   mixer_.Add(stopped);
   mixer_.Add(waiting);
   stopped->Stop();
-  std::vector<std::int16_t> out(16);
-  mixer_.Mix(out.data(), 8);
+  const auto out = Mix(kDelay + 8);
   // The finished voice covers four frames, the waiting one two; the stopped one is silent.
-  EXPECT_EQ(out[0], 20479);
-  EXPECT_EQ(out[4], 16384);
-  EXPECT_EQ(out[7], 16384);
-  EXPECT_EQ(out[8], 0);
+  EXPECT_EQ(out[2 * kDelay - 1], 0);
+  EXPECT_EQ(out[2 * kDelay], 20479);
+  EXPECT_EQ(out[2 * kDelay + 4], 16384);
+  EXPECT_EQ(out[2 * kDelay + 7], 16384);
+  EXPECT_EQ(out[2 * kDelay + 8], 0);
   EXPECT_EQ(mixer_.VoiceCount(), 1u);
   EXPECT_TRUE(finished->Over());
   EXPECT_TRUE(stopped->Over());
   EXPECT_FALSE(waiting->Over());
+}
+
+TEST_F(Mixer, EveryGameSoundAtFullScaleAtOnceStaysUnderFullScale) {
+  // Music, a video's sound, a sting, shots, reload, beep, explosion and a
+  // voice line, each a full-scale tone of its own pitch, all at once.
+  constexpr std::size_t kFrames = 44100;
+  for (int v = 0; v < 10; ++v) {
+    std::vector<float> tone(kFrames * 2);
+    for (std::size_t i = 0; i < kFrames; ++i)
+      tone[2 * i] = tone[2 * i + 1] = static_cast<float>(std::sin(2 * M_PI * (110.0 + 97.0 * v) * i / 44100.0));
+    auto voice = std::make_shared<Voice>(kFrames);
+    voice->Write(tone.data(), tone.size());
+    mixer_.Add(voice);
+  }
+  std::size_t top = 0;
+  for (int block = 0; block < 44; ++block)
+    for (std::int16_t sample : Mix(1024)) top = std::max<std::size_t>(top, std::abs(sample));
+  EXPECT_LE(top, static_cast<std::size_t>(kTop));
+  EXPECT_GT(top, static_cast<std::size_t>(kTop) * 9 / 10);
+}
+
+// Stereo frames of one level on both channels.
+std::vector<float> Level(std::size_t frames, float left, float right) {
+  std::vector<float> samples(frames * 2);
+  for (std::size_t i = 0; i < frames; ++i) {
+    samples[2 * i] = left;
+    samples[2 * i + 1] = right;
+  }
+  return samples;
+}
+
+TEST(LimiterLevels, NeverPassesTheCeilingAndLeavesQuietSoundAlone) {
+  struct Case {
+    const char* name;
+    std::vector<float> samples;
+    bool quiet;  // all under the ceiling: must come out unchanged
+  };
+  std::vector<float> spike = Level(300, 0.1f, -0.1f);
+  spike[2 * 150] = 3.0f;
+  std::vector<float> square(2 * 4000);
+  for (std::size_t i = 0; i < square.size(); ++i) square[i] = (i / 2 / 50) % 2 ? 1.6f : -1.6f;
+  std::vector<float> burst = Level(3000, 0.6f, 0.6f);
+  for (std::size_t i = 2 * 1000; i < 2 * 1100; ++i) burst[i] = i % 4 < 2 ? 2.5f : -2.5f;
+  std::vector<float> one_side = Level(500, 0.2f, -1.4f);
+  std::vector<float> sine(2 * 2000);
+  for (std::size_t i = 0; i < sine.size(); ++i)
+    sine[i] = 0.85f * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i / 2) / 44100.0));
+  const std::vector<Case> cases = {
+      {"silence", Level(200, 0.0f, 0.0f), true},
+      {"quiet sine", sine, true},
+      {"at the ceiling", Level(200, media::Limiter::kCeiling, -media::Limiter::kCeiling), true},
+      {"one loud sample", spike, false},
+      {"loud square", square, false},
+      {"burst over a steady level", burst, false},
+      {"one loud channel", one_side, false},
+      {"far over", Level(200, 1000.0f, -1000.0f), false},
+  };
+  for (const auto& c : cases) {
+    media::Limiter limiter;
+    std::vector<float> out = c.samples;
+    // In odd-sized blocks, as the device asks for them.
+    for (std::size_t at = 0; at < out.size() / 2;) {
+      const std::size_t n = std::min<std::size_t>(37, out.size() / 2 - at);
+      limiter.Process(out.data() + 2 * at, n);
+      at += n;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ASSERT_LE(std::fabs(out[i]), media::Limiter::kCeiling) << c.name << ", sample " << i;
+      const float in = i < 2 * kDelay ? 0.0f : c.samples[i - 2 * kDelay];
+      if (c.quiet) ASSERT_EQ(out[i], in) << c.name << ", sample " << i;
+      // Never turns a sample around or up.
+      ASSERT_LE(std::fabs(out[i]), std::fabs(in)) << c.name << ", sample " << i;
+      ASSERT_GE(out[i] * in, 0.0f) << c.name << ", sample " << i;
+    }
+  }
+}
+
+TEST(LimiterGain, FallsAsARampBeforeTheLoudPartAndRecoversAfterIt) {
+  media::Limiter limiter;
+  // Half a second at half scale, then a quarter second at twice full scale,
+  // then half scale again.
+  std::vector<float> samples = Level(22050, 0.5f, 0.5f);
+  const auto loud = Level(11025, 2.0f, 2.0f);
+  const auto after = Level(44100, 0.5f, 0.5f);
+  samples.insert(samples.end(), loud.begin(), loud.end());
+  samples.insert(samples.end(), after.begin(), after.end());
+  std::vector<float> gains;
+  for (std::size_t f = 0; f < samples.size() / 2; ++f) {
+    limiter.Process(samples.data() + 2 * f, 1);
+    gains.push_back(limiter.Gain());
+  }
+  // The ramp starts kLookahead frames before the loud part leaves the delay
+  // line, in steps no larger than the whole fall spread over the look-ahead.
+  const float floor = media::Limiter::kCeiling / 2.0f;
+  EXPECT_FLOAT_EQ(gains[22050 - 1], 1.0f);
+  EXPECT_LT(gains[22050], 1.0f);
+  EXPECT_NEAR(gains[22050 + kDelay - 1], floor, 1e-6);
+  for (std::size_t f = 1; f < gains.size(); ++f)
+    ASSERT_LE(gains[f - 1] - gains[f], (1.0f - floor) / kDelay + 1e-6f) << "frame " << f;
+  // During the loud part the output sits at the ceiling.
+  EXPECT_NEAR(samples[2 * (22050 + kDelay + 5000)], media::Limiter::kCeiling, 1e-6);
+  // Back to unity within half a second (five release times), rising gently.
+  const std::size_t end_of_loud = 22050 + 11025 + kDelay;
+  EXPECT_LT(gains[end_of_loud + 441], 0.7f);
+  EXPECT_GT(gains[end_of_loud + 22050], 0.99f);
+  for (std::size_t f = end_of_loud; f < gains.size(); ++f) ASSERT_GE(gains[f], gains[f - 1] - 1e-6f);
 }
 
 TEST(VoiceQueue, TakesWhatFitsAndKeepsOrderAcrossTheWrap) {
