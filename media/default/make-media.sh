@@ -26,6 +26,34 @@ FFMPEG=(ffmpeg -nostdin -hide_banner -loglevel error -y)
 # sox reports clipping it has already dealt with; only failures are shown.
 sox() { command sox -V1 "$@"; }
 
+# Loudness: music and voice lines play at one loudness; effects and the
+# videos' sound are at most somewhat louder than that, and every peak stays
+# under a ceiling. So the game's mixer rarely has anything to hold back.
+SPEECH_LUFS=-18
+SPEECH_CEILING=-2
+EFFECT_LUFS=-14
+EFFECT_CEILING=-3
+
+# level FILE =LUFS|<LUFS CEILING: changes FILE's gain in place so that its
+# integrated loudness is LUFS (=) or at most LUFS (<), lowered further where
+# its true peak would pass CEILING dBFS. A file too short for a loudness
+# measure only has its peaks kept under the ceiling.
+level() {
+  local file=$1 target=$2 ceiling=$3 stats gain
+  stats=$(ffmpeg -nostdin -hide_banner -nostats -i "$file" -af ebur128=peak=true -f null - 2>&1 |
+    awk '/^ *I:/ { i = $2 } /^ *Peak:/ { p = $2 } END { print i, p }')
+  gain=$(awk -v target="$target" -v c="$ceiling" -v stats="$stats" 'BEGIN {
+    split(stats, m, " "); i = m[1]; p = m[2]; t = substr(target, 2) + 0
+    if (p == "" || p == "-inf") { print 0; exit }
+    if (i == "" || i == "-inf" || i <= -70) g = 0
+    else if (substr(target, 1, 1) == "=") g = t - i
+    else g = i > t ? t - i : 0
+    if (p + g > c) g = c - p
+    printf "%.2f", g }')
+  sox "$file" -D "$file.levelled.wav" gain "$gain"
+  mv "$file.levelled.wav" "$file"
+}
+
 source "$here/sequencer.sh"
 source "$here/music.sh"
 source "$here/sounds.sh"

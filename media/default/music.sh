@@ -51,6 +51,7 @@ make_battle_music() {
   local length=$((${#song[@]} * 64 * SEQ_STEP))
   sox "${song[@]}" -D -r $RATE -c 2 "$dir/song.wav" compand 0.01,0.2 -60,-60,-30,-20,0,-6 -3 -6 0.1 \
     reverb 20 50 60 fade q 0 "${length}s" 3 norm -1
+  level "$dir/song.wav" "=$SPEECH_LUFS" $SPEECH_CEILING
   sox "$dir/song.wav" -C 128 "$1/music.mp3"
 }
 
@@ -92,6 +93,7 @@ make_menu_music() {
   local length=$((4 * 64 * SEQ_STEP))
   sox "$dir/p1.wav" "$dir/p2.wav" "$dir/p3.wav" "$dir/p1.wav" -D -r $RATE -c 2 "$dir/song.wav" \
     reverb 60 50 90 trim 0 "${length}s" norm -2
+  level "$dir/song.wav" "=$SPEECH_LUFS" $SPEECH_CEILING
   sox "$dir/song.wav" -C 128 "$1/logo.mp3"
 }
 

@@ -4,10 +4,12 @@
 # size and scaled up, which keeps the generation quick.
 
 # encode_wmv OUT SECONDS AUDIO FILTERGRAPH [INPUT...]: the filter graph ends in
-# [v]; inputs after the audio are numbered from 1.
+# [v]; inputs after the audio are numbered from 1. The sound's peaks are kept
+# under the effects' ceiling first.
 encode_wmv() {
   local out=$1 seconds=$2 audio=$3 graph=$4
   shift 4
+  level "$audio" "<$EFFECT_LUFS" $EFFECT_CEILING
   local inputs=(-i "$audio") file
   for file in "$@"; do inputs+=(-loop 1 -i "$file"); done
   "${FFMPEG[@]}" "${inputs[@]}" -filter_complex "$graph" -map "[v]" -map 0:a -t "$seconds" \

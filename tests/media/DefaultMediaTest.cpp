@@ -1,5 +1,6 @@
 // Tests that the build generated every media file the game names, of the
-// kind, size and length the screens expect.
+// kind, size and length the screens expect, and levelled so that the game's
+// sounds leave headroom for each other.
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -7,11 +8,14 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "media/AudioFile.h"
 #include "media/MediaInput.h"
 
 namespace {
@@ -83,6 +87,60 @@ TEST(DefaultMedia, EveryFileTheGameNamesIsThere) {
     EXPECT_EQ(found.height, expected.height) << expected.path;
     EXPECT_GE(found.seconds, expected.min_seconds) << expected.path;
     EXPECT_LE(found.seconds, expected.max_seconds) << expected.path;
+  }
+}
+
+struct Level {
+  double peak_dbfs = -200;
+  double rms_dbfs = -200;
+};
+
+// The peak and the average level of a sound as the game decodes it.
+bool Measure(const std::string& path, Level& level) {
+  std::atomic<bool> stop{false};
+  auto file = media::AudioFile::Open(path, stop);
+  if (!file) return false;
+  std::vector<float> samples;
+  double peak = 0, squares = 0;
+  std::size_t count = 0;
+  while (file->DecodeMore(samples)) {
+    for (float sample : samples) {
+      peak = std::max(peak, static_cast<double>(std::fabs(sample)));
+      squares += static_cast<double>(sample) * sample;
+    }
+    count += samples.size();
+    samples.clear();
+  }
+  if (count == 0) return false;
+  level.peak_dbfs = 20 * std::log10(std::max(peak, 1e-10));
+  level.rms_dbfs = 10 * std::log10(std::max(squares / static_cast<double>(count), 1e-20));
+  return true;
+}
+
+TEST(DefaultMedia, SoundsAreLevelledWithHeadroom) {
+  struct Case {
+    const char* path;
+    double max_peak_dbfs;
+    double min_rms_dbfs;  // not so quiet that it is lost
+    double max_rms_dbfs;  // not so loud that it drowns the rest
+  };
+  // Music and voice lines at one loudness with peaks under -2 dBFS; effects
+  // and the videos' sound with peaks under -3 dBFS. (The limits leave a
+  // little room for what MP3 and WMA decoding add to a peak.)
+  const std::vector<Case> cases = {
+      {"music.mp3", -1.8, -26, -14},  {"logo.mp3", -1.8, -30, -14},   {"omg.wav", -1.9, -30, -14},
+      {"ohman.wav", -1.9, -30, -14},  {"fu.wav", -1.9, -30, -14},     {"oi.wav", -1.9, -30, -14},
+      {"music/gun.wav", -2.9, -40, -12}, {"perez.mp3", -2.8, -45, -12}, {"bah.mp3", -2.8, -35, -10},
+      {"verti.mp3", -2.8, -35, -10},  {"beep.wav", -2.9, -40, -12},   {"Video/first.wmv", -2.8, -40, -12},
+      {"Video/Waves/Wave1.wmv", -2.8, -35, -10}, {"Video/dead.wmv", -2.8, -40, -12},
+      {"Video/end.wmv", -2.8, -40, -12},
+  };
+  for (const auto& c : cases) {
+    Level level;
+    ASSERT_TRUE(Measure((media_test::MediaDir() / c.path).string(), level)) << c.path;
+    EXPECT_LE(level.peak_dbfs, c.max_peak_dbfs) << c.path;
+    EXPECT_GE(level.rms_dbfs, c.min_rms_dbfs) << c.path;
+    EXPECT_LE(level.rms_dbfs, c.max_rms_dbfs) << c.path;
   }
 }
 
