@@ -27,6 +27,9 @@ class Backend {
 
   // A form became visible, was hidden, or is about to be destroyed.
   virtual void FormShown(Form& form) = 0;
+  // A visible form was shown again: if another window covers it, it comes to
+  // the front with the keyboard focus; in front already, nothing changes.
+  virtual void FormShownAgain(Form& form) = 0;
   virtual void FormHidden(Form& form) = 0;
   virtual void FormDestroyed(Form& form) = 0;
   // The form's canvas must reach the screen now, not after the running handler.

@@ -33,6 +33,9 @@ struct FormLayout {
   std::optional<int> top;
   const Picture* background = nullptr;  // drawn from the top-left corner
   std::uint32_t back_color = 0;         // where the background does not reach
+  // The form whose window this one belongs to: shown, it stays in front of
+  // that window. Empty for an independent window.
+  std::string owner;
 };
 
 class Form {

@@ -24,7 +24,11 @@ void FormSlotBase::Load() {
 
 void FormSlotBase::Show() {
   Load();
-  if (!form_ || !form_->alive_ || form_->visible_ || windows_.Ended()) return;
+  if (!form_ || !form_->alive_ || windows_.Ended()) return;
+  if (form_->visible_) {
+    windows_.GetBackend().FormShownAgain(*form_);
+    return;
+  }
   form_->visible_ = true;
   form_->Invalidate();
   windows_.GetBackend().FormShown(*form_);

@@ -2,7 +2,8 @@
 //
 // A slot holds at most one instance of its form. Show() loads the form if it
 // is not loaded (constructing it, then running Form_Load once) and makes it
-// visible, modeless; showing a visible form changes nothing. Hide() keeps the
+// visible, modeless; showing a visible form changes nothing, except that its
+// window comes to the front if another one covers it. Hide() keeps the
 // form and all its state. Unload() stops its timers, closes its window and
 // destroys it; a later Show() creates it afresh.
 //

@@ -26,6 +26,7 @@ class HeadlessBackend : public Backend {
   std::string ProgramFolder() const override { return program_folder_; }
   bool OtherCopyRunning() override { return other_copy_running_; }
   void FormShown(Form&) override {}
+  void FormShownAgain(Form&) override {}
   void FormHidden(Form&) override {}
   void FormDestroyed(Form&) override {}
   void RefreshNow(Form&) override { ++refreshes_; }

@@ -21,7 +21,7 @@ LabelStyle Text(double points, std::uint32_t color) {
 Form9::Form9(Game& game_)
     : Form(game_.windows, {.name = "Form9", .caption = "Form9", .client_width = 844, .client_height = 449,
                            .left = 247, .top = 134, .background = &assets::Get("Form9", "background"),
-                           .back_color = 0}),
+                           .back_color = 0, .owner = "Form5"}),
       game(game_),
       Label1(*this, "Label1", {280, 16, 513, 33}, false,
              "У вас не достаточно средств для покупки этого оружия!", Text(14.25, kRed)),

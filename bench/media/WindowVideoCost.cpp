@@ -21,7 +21,7 @@ namespace {
 class VideoForm : public Form {
  public:
   VideoForm(WindowSystem& windows, media::MediaSystem& media)
-      : Form(windows, FormLayout{"Form1", "Brennok", 1009, 497, 0, 0, nullptr, 0}),
+      : Form(windows, FormLayout{"Form1", "Brennok", 1009, 497, 0, 0, nullptr, 0, {}}),
         Picture1(*this, "Picture1", Rect{0, 0, 1009, 497}, true),
         MM(media, "Form1.MM"),
         Timer1(*this, "Timer1", 10000, true) {

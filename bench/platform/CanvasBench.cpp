@@ -47,7 +47,7 @@ BENCHMARK(BM_FrameClearAndFiveFigures);
 class BattleLikeForm : public Form {
  public:
   explicit BattleLikeForm(WindowSystem& windows, const Picture& scene, const Picture& bar)
-      : Form(windows, FormLayout{"Form5", "Form5", 999, 487, {}, {}, &scene, 0}),
+      : Form(windows, FormLayout{"Form5", "Form5", 999, 487, {}, {}, &scene, 0, {}}),
         Picture1(*this, "Picture1", {440, 440, 509, 29}, true, &bar) {
     CreateCanvas();
   }

@@ -53,7 +53,7 @@ Picture Pattern(int width, int height) {
 class LatenessForm : public Form {
  public:
   LatenessForm(WindowSystem& windows, const Picture& scene, double seconds)
-      : Form(windows, FormLayout{"Form5", "Form5", 999, 487, 0, 0, &scene, 0}),
+      : Form(windows, FormLayout{"Form5", "Form5", 999, 487, 0, 0, &scene, 0, {}}),
         seconds_(seconds), sprite_(Pattern(137, 168)), mask_(sprite_) {
     CreateCanvas();
     Timer1.Tick = [this] { Timer1_Timer(); };

@@ -1,14 +1,19 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/Form.h"
 #include "platform/VideoSurface.h"
@@ -16,17 +21,127 @@
 
 namespace {
 
-XErrorHandler previous_x_error_handler = nullptr;
+// Requests that can fail through no fault of ours: the window manager may
+// hide, unmap or reparent a window at any moment, and a window that is being
+// destroyed may still be named by a request in flight (SDL's wake-up events
+// over its second connection, a focus taken as the pointer enters, a raise,
+// a move, a look at the stacking order).
+bool MayLoseARace(unsigned char request) {
+  switch (request) {
+    case X_SetInputFocus:
+    case X_ConfigureWindow:
+    case X_SendEvent:
+    case X_QueryTree:
+    case X_GetWindowAttributes:
+    case X_GetGeometry:
+    case X_TranslateCoords:
+    case X_ChangeProperty:
+    case X_GetProperty:
+      return true;
+    default:
+      return false;
+  }
+}
 
-// SDL wakes its own event wait by sending an event to one of our windows over
-// a second connection to the X server. When that window is destroyed at the
-// same moment (a form unloads, the program ends), the server answers the
-// late wake-up with BadWindow, which Xlib's default handler turns into
-// exit(1). That answer is harmless: ignore it; every other error goes to the
-// handler that was there before.
-int IgnoreWakeUpOfAGoneWindow(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
-  return previous_x_error_handler ? previous_x_error_handler(display, error) : 0;
+// Xlib's own handler ends the program on any error. Only a lost connection
+// (Xlib's separate I/O error handler) ends it here: errors of racing
+// requests are dropped, any other is reported and the game goes on.
+int ReportXError(Display* display, XErrorEvent* error) {
+  if (MayLoseARace(error->request_code)) return 0;
+  char text[160] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text - 1);
+  std::fprintf(stderr, "brennok: X error on request %u: %s\n", static_cast<unsigned>(error->request_code), text);
+  return 0;
+}
+
+// Drivers through which SDL runs without any screen; it falls back to them
+// when no display can be reached.
+bool Screenless(const char* driver) {
+  for (const char* name : {"offscreen", "dummy", "evdev"})
+    if (driver && SDL_strcasecmp(driver, name) == 0) return true;
+  return false;
+}
+
+struct XHandle {
+  Display* display = nullptr;
+  ::Window window = 0;
+  explicit operator bool() const { return display != nullptr; }
+};
+
+XHandle XOf(SDL_Window* sdl) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  return {info.info.x11.display, info.info.x11.window};
+}
+
+// Whether a window manager runs: it is the one client that redirects the
+// root window's structure requests.
+bool WindowManagerRuns(Display* display) {
+  XWindowAttributes root{};
+  return XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
+         (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// Where the window's client area is on the screen.
+std::optional<std::pair<int, int>> ClientOrigin(XHandle x) {
+  int left = 0, top = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &left, &top, &child))
+    return std::nullopt;
+  return std::pair{left, top};
+}
+
+// The window's top-level ancestor: its frame under a window manager, itself
+// without one.
+::Window TopLevel(XHandle x) {
+  ::Window top = x.window;
+  for (int depth = 0; depth < 8; ++depth) {
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(x.display, top, &root, &parent, &children, &count)) return 0;
+    if (children) XFree(children);
+    if (parent == 0 || parent == root) return top;
+    top = parent;
+  }
+  return top;
+}
+
+// Whether a shown window lies above this one's top-level window and over
+// part of it.
+bool Covered(XHandle x) {
+  const ::Window top = TopLevel(x);
+  XWindowAttributes mine{};
+  if (top == 0 || !XGetWindowAttributes(x.display, top, &mine)) return false;
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x.display, DefaultRootWindow(x.display), &root, &parent, &children, &count)) return false;
+  bool above = false, covered = false;
+  for (unsigned i = 0; i < count && !covered; ++i) {  // bottom to top
+    if (children[i] == top) {
+      above = true;
+      continue;
+    }
+    XWindowAttributes other{};
+    if (!above || !XGetWindowAttributes(x.display, children[i], &other)) continue;
+    covered = other.map_state == IsViewable && other.c_class == InputOutput && other.x < mine.x + mine.width &&
+              mine.x < other.x + other.width && other.y < mine.y + mine.height && mine.y < other.y + other.height;
+  }
+  if (children) XFree(children);
+  return covered;
+}
+
+// Asks the window manager to put the client area's corner, not the frame's,
+// at the window's position.
+void PlaceByClientArea(XHandle x) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  long supplied = 0;
+  XGetWMNormalHints(x.display, x.window, hints, &supplied);
+  hints->flags |= PWinGravity;
+  hints->win_gravity = StaticGravity;
+  XSetWMNormalHints(x.display, x.window, hints);
+  XFree(hints);
 }
 
 }  // namespace
@@ -42,10 +157,18 @@ SdlBackend::SdlBackend() {
   // Closing a window's frame is the forms' decision (the shop only hides),
   // never an automatic quit when the last window closes.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (!previous_x_error_handler) previous_x_error_handler = XSetErrorHandler(IgnoreWakeUpOfAGoneWindow);
+  XSetErrorHandler(ReportXError);
   ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   start_ticks_ = SDL_GetTicks64();
   if (!ready_) return;
+  // Without a display SDL may fall back to a driver that shows nothing; the
+  // game would run unseen. That counts as no display unless asked for.
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (Screenless(SDL_GetCurrentVideoDriver()) && !(asked && *asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    ready_ = false;
+    return;
+  }
   wake_event_ = SDL_RegisterEvents(1);
   const std::uint32_t wake = wake_event_;
   VideoSurface::SetWakeHook([wake] {
@@ -119,10 +242,51 @@ void SdlBackend::FormShown(Form& form) {
       }
     }
   }
+  const FormLayout& layout = form.Layout();
+  if (const XHandle x = XOf(window.sdl)) {
+    if (created) PlaceByClientArea(x);
+    if (layout.left && layout.top) {
+      // Shown again, the window starts from its place, wherever it was moved.
+      if (!created) XMoveWindow(x.display, x.window, *layout.left, *layout.top);
+      window.asked = {*layout.left, *layout.top};
+      window.placing_until = NowMicros() + kPlacingMicros;
+      window.corrections = 0;
+    }
+    // Owned by another form's window: the window manager keeps it above that one.
+    for (const auto& [other, other_window] : windows_)
+      if (!layout.owner.empty() && other->Name() == layout.owner)
+        if (const XHandle owner = XOf(other_window.sdl)) XSetTransientForHint(x.display, x.window, owner.window);
+  }
   SDL_ShowWindow(window.sdl);
   SDL_RaiseWindow(window.sdl);
+  KeepInPlace(form, window);
   window.stale = true;
   Present(form, window);
+}
+
+void SdlBackend::FormShownAgain(Form& form) {
+  auto it = windows_.find(&form);
+  if (it == windows_.end() || quit_) return;
+  const XHandle x = XOf(it->second.sdl);
+  if (!x || !Covered(x)) return;
+  SDL_RaiseWindow(it->second.sdl);  // a window manager gives it the focus as well
+  if (!WindowManagerRuns(x.display)) SDL_SetWindowInputFocus(it->second.sdl);
+}
+
+void SdlBackend::KeepInPlace(Form& form, Window& window) {
+  const FormLayout& layout = form.Layout();
+  if (!layout.left || !layout.top || window.corrections >= 2 || NowMicros() > window.placing_until) return;
+  const XHandle x = XOf(window.sdl);
+  if (!x) return;
+  const auto origin = ClientOrigin(x);
+  if (!origin || (origin->first == *layout.left && origin->second == *layout.top)) return;
+  // The window manager put the frame's corner at the point asked for, or
+  // somewhere else: ask again, shifted by the distance the client area is off.
+  window.asked.first += *layout.left - origin->first;
+  window.asked.second += *layout.top - origin->second;
+  ++window.corrections;
+  XMoveWindow(x.display, x.window, window.asked.first, window.asked.second);
+  XFlush(x.display);
 }
 
 void SdlBackend::FormHidden(Form& form) {
@@ -233,7 +397,12 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
         } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
           // Without a window manager nobody gives our windows the keyboard
           // focus; take it when the pointer comes in, so the keys work.
-          if (auto it = windows_.find(form); it != windows_.end()) SDL_SetWindowInputFocus(it->second.sdl);
+          if (auto it = windows_.find(form); it != windows_.end())
+            if (const XHandle x = XOf(it->second.sdl); x && !WindowManagerRuns(x.display))
+              SDL_SetWindowInputFocus(it->second.sdl);
+        } else if (event.window.event == SDL_WINDOWEVENT_MOVED || event.window.event == SDL_WINDOWEVENT_SHOWN) {
+          // A window manager may place the window only after it is shown.
+          if (auto it = windows_.find(form); it != windows_.end()) KeepInPlace(*form, it->second);
         }
       }
       break;

@@ -1,20 +1,27 @@
 // SdlBackend: real windows on the desktop, through SDL2.
 //
-// Each visible form is an ordinary decorated window of its client size at its
-// desktop position; the form is painted on the CPU straight into the window's
+// Each visible form is an ordinary decorated window of its client size, its
+// client area's corner at the form's desktop position with or without a
+// window manager (if the manager places the frame's corner there instead,
+// the window is moved once it is shown); a form with an owner is the owner's
+// transient window, kept above it by the window manager. The form is painted on the CPU straight into the window's
 // own pixels and sent to the display, and only the part that changed is
 // painted and sent: the canvas's damage, a box showing video, or the whole
 // window when a control changed or the window was shown or uncovered.
 // Run() is the event loop: it sleeps until the next timer is due or an event
 // arrives, never spinning. A button released outside a window still delivers
 // its up event. Keys are the keyboard's state while any of the program's
-// windows has the focus.
+// windows has the focus; without a window manager a window takes the focus
+// when the pointer enters it. X errors of requests that can race with the
+// window manager (focus, raise, move) are ignored; only a lost connection to
+// the display ends the program.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/Backend.h"
 #include "platform/FormPainter.h"
@@ -29,7 +36,8 @@ class SdlBackend : public Backend {
   SdlBackend();
   ~SdlBackend() override;
 
-  // False when no display could be opened.
+  // False when no display could be opened, or SDL found only a driver that
+  // shows nothing (offscreen, dummy) and SDL_VIDEODRIVER did not name it.
   bool Ready() const { return ready_; }
   // The picture every window shows as its icon: a sprite pair, transparent
   // where the mask is white.
@@ -42,6 +50,7 @@ class SdlBackend : public Backend {
   std::string ProgramFolder() const override;
   bool OtherCopyRunning() override;
   void FormShown(Form& form) override;
+  void FormShownAgain(Form& form) override;
   void FormHidden(Form& form) override;
   void FormDestroyed(Form& form) override;
   void RefreshNow(Form& form) override;
@@ -54,9 +63,16 @@ class SdlBackend : public Backend {
     const void* surface = nullptr;         // the window's pixels when last painted
     std::uint64_t controls_version = 0;    // the form's controls when last painted
     std::uint64_t videos_version = 0;      // its video boxes' frames when last painted
+    std::pair<int, int> asked;             // the position last asked of the window manager
+    std::int64_t placing_until = 0;        // until then the window is moved where it belongs
+    int corrections = 0;                   // moves made since it was shown
   };
+  // How long after showing a window its place is still corrected.
+  static constexpr std::int64_t kPlacingMicros = 2000000;
 
   void Handle(WindowSystem& windows, const SDL_Event& event);
+  // Moves a window just shown so its client area lands on the form's position.
+  void KeepInPlace(Form& form, Window& window);
   Form* FormOf(std::uint32_t window_id) const;
   // What changed on the form since the window was last painted; takes the
   // canvas's damage and records the versions as painted.

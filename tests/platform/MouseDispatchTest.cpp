@@ -16,7 +16,7 @@ namespace {
 class MouseForm : public Form {
  public:
   MouseForm(WindowSystem& windows, std::vector<std::string>& events)
-      : Form(windows, FormLayout{"Mouse", "Mouse", 320, 200, {}, {}, nullptr, 0}), events_(events) {
+      : Form(windows, FormLayout{"Mouse", "Mouse", 320, 200, {}, {}, nullptr, 0, {}}), events_(events) {
     for (Control* control : Controls()) Listen(*control);
   }
 

@@ -39,7 +39,7 @@ const Picture& Background() {
 class ProbeForm : public Form {
  public:
   explicit ProbeForm(WindowSystem& windows)
-      : Form(windows, FormLayout{"Probe", "BrennokProbe", 320, 200, 100, 80, &Background(), 0}) {
+      : Form(windows, FormLayout{"Probe", "BrennokProbe", 320, 200, 100, 80, &Background(), 0, {}}) {
     CreateCanvas();
     Timer1.Tick = [this] { Timer1_Timer(); };
     Timer2.Tick = [this] { Timer2_Timer(); };

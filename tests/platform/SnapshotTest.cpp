@@ -34,7 +34,7 @@ const Picture& BoxPicture() {
 class HudForm : public Form {
  public:
   explicit HudForm(WindowSystem& windows)
-      : Form(windows, FormLayout{"Hud", "Hud", 320, 200, {}, {}, &Scene(), 0}) {
+      : Form(windows, FormLayout{"Hud", "Hud", 320, 200, {}, {}, &Scene(), 0, {}}) {
     CreateCanvas();
   }
   Label Label1{*this, "Label1", {200, 10, 110, 40}, true, "1234", {21.75, kGreen, Alignment::Left, false}};

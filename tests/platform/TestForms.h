@@ -27,7 +27,7 @@ using EventLog = std::vector<LogEntry>;
 class ClockForm : public Form {
  public:
   ClockForm(WindowSystem& windows, std::string name, EventLog& log)
-      : Form(windows, FormLayout{name, name, 320, 200, {}, {}, nullptr, 0}), log_(log) {
+      : Form(windows, FormLayout{name, name, 320, 200, {}, {}, nullptr, 0, {}}), log_(log) {
     for (Timer* timer : Timers()) timer->Tick = [this, timer] { Record(timer->Name()); };
   }
 
