@@ -1,7 +1,8 @@
 """Desktop: drives the real game on an X display, for the whole-run test and the run figures.
 
-It starts its own virtual X server when DISPLAY is unset, runs the game with
-SDL on X11 and a dummy sound device, moves and clicks the pointer and presses
+It starts its own virtual X server when DISPLAY is unset (with a window
+manager, openbox, when asked), runs the game with SDL on X11 and a dummy sound
+device (or SDL's disk driver writing the sound to a file), moves and clicks the pointer and presses
 keys with xdotool, finds the game's windows by caption, and grabs screen
 regions with ImageMagick's import as raw RGB. Reference pictures come from the
 game itself: brennok-sim paints a screen headless with the same painter as the
@@ -48,14 +49,20 @@ class Region:
 
 
 class Desktop:
-    def __init__(self, workdir):
+    def __init__(self, workdir, window_manager=False, sound_file=None):
         self.workdir = workdir
         self.xvfb = None
+        self.window_manager = None
         self.env = dict(os.environ)
-        if not self.env.get("DISPLAY"):
+        if not self.env.get("DISPLAY") or window_manager:
             self._start_xvfb()
         self.env["SDL_VIDEODRIVER"] = "x11"
         self.env["SDL_AUDIODRIVER"] = "dummy"
+        if sound_file:
+            self.env["SDL_AUDIODRIVER"] = "disk"
+            self.env["SDL_DISKAUDIOFILE"] = sound_file
+        if window_manager:
+            self._start_openbox()
         # The single-instance lock lives here: this run never meets another game.
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="runtime.", dir=workdir)
         os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
@@ -75,7 +82,17 @@ class Desktop:
             time.sleep(0.05)
         time.sleep(0.2)
 
+    def _start_openbox(self):
+        self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Running once it has announced itself on the root window.
+        wait_for("openbox", lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                            check=False), 15)
+
     def close(self):
+        if self.window_manager:
+            self.window_manager.terminate()
+            self.window_manager.wait(10)
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait(10)
@@ -99,13 +116,19 @@ class Desktop:
         return self.run(*args, check=False).split()
 
     def geometry(self, window):
-        """Left, top, width and height of a window, or None if it no longer exists."""
+        """Left, top, width and height of a window's client area on the screen, or None if it no longer exists."""
         try:
-            text = self.run("xdotool", "getwindowgeometry", "--shell", window)
+            text = self.run("xwininfo", "-id", window)
         except Failure:
             return None
-        values = dict(line.split("=", 1) for line in text.split())
-        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        values = {}
+        for line in text.splitlines():
+            name, _, value = line.strip().partition(":")
+            values[name] = value.strip()
+        try:
+            return tuple(int(values[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+        except (KeyError, ValueError):
+            return None
 
     def grab(self, x, y, width, height):
         data = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8",

@@ -1,15 +1,25 @@
 #!/usr/bin/env python3
-"""The whole run of the real game in real windows, from the intro to the end screen's click.
+"""The whole run of the real game in real windows, from the intro to the end screen.
 
-    whole_run.py BRENNOK BRENNOK_SIM [SCREENSHOT_FOLDER]
+    whole_run.py [--window-manager] [--sound] BRENNOK BRENNOK_SIM [SCREENSHOT_FOLDER]
 
 Drives the executable on an X display with the pointer and the keyboard and
 checks what the screen shows against the game's own headless snapshots
 (brennok-sim), the windows' captions and geometry, and the process's end.
 With SCREENSHOT_FOLDER it also saves the intro, the menu, the battle and the
 shop there as PNG files. Exit status 0 when every check passes.
+
+--window-manager runs it on a display of its own under openbox, where the
+frames add their own rules: the client areas still land on their points, the
+shop stays in front of the battle, closing the shop's frame hides it and
+closing a screen's frame ends the program, and minimising a window just as
+the pointer enters it does not end the game. --sound writes the sound to a
+file with SDL's disk driver and, after the run, starts the game again
+straight into a battle and checks the levels of its firing through the first
+wave's sting: nothing at full scale, a sane loudness each second.
 """
 
+import argparse
 import os
 import subprocess
 import sys
@@ -17,6 +27,7 @@ import tempfile
 import time
 
 from desktop import Desktop, Failure, Region, Simulator, wait_for
+from sound_levels import levels
 
 # Client areas on the desktop: left, top, width, height.
 INTRO = (171, 115, 1007, 487)
@@ -69,10 +80,17 @@ def middle(screen, control):
     return screen[0] + control[0] + control[2] // 2, screen[1] + control[1] + control[3] // 2
 
 
+# A second of the battle's sound (RMS) must lie between these, in dBFS.
+SANE_LEVEL = (-30.0, -12.0)
+FIRING_SECONDS = 12  # the first wave's sting plays 5 s into the battle
+
+
 class WholeRun:
-    def __init__(self, brennok, sim, shots):
+    def __init__(self, brennok, sim, shots, window_manager=False, sound=False):
         self.workdir = tempfile.mkdtemp(prefix="brennok-gui.")
-        self.desktop = Desktop(self.workdir)
+        self.sound_file = os.path.join(self.workdir, "sound.raw") if sound else None
+        self.window_manager = window_manager
+        self.desktop = Desktop(self.workdir, window_manager, self.sound_file)
         self.sim = Simulator(sim, self.workdir)
         self.brennok = brennok
         self.shots = shots
@@ -140,6 +158,7 @@ class WholeRun:
         ref = self.references()
         endings = {kind: video_colours(os.path.join(os.path.dirname(self.brennok), "Video", f"{kind}.wmv"))
                    for kind in ("dead", "end")}
+        self.refuses_to_run_unseen()
         self.game = d.start_game(self.brennok)
 
         # The intro, its skip button and its highlight.
@@ -155,9 +174,11 @@ class WholeRun:
 
         # The menu.
         d.click(*middle(INTRO, SKIP_BUTTON))
-        self.window_of("Form2", MENU)
+        menu_window = self.window_of("Form2", MENU)
         self.gone("Brennok")
         self.second_copy_ends_at_once()
+        if self.window_manager:
+            self.minimise_as_the_pointer_enters(menu_window, MENU)
         d.move(*middle(MENU, SURVIVAL_BUTTON))
         lit = ref["survival lit"]
         self.screen_matches(MENU, SURVIVAL_BUTTON, lit, "\"Выживание\" lights up under the pointer")
@@ -189,6 +210,7 @@ class WholeRun:
         self.screen_matches(SHOP, (0, 0, SHOP[2], SHOP[3]), ref["shop"], "the shop shows in front of the battle")
         self.check(battle_window in d.windows("Form5"), "the battle stays open behind the shop")
         self.shoot("shop.png", SHOP)
+        self.shop_stays_in_front(battle_window, d.windows("Form9")[0], ref["shop"])
 
         # A purchase without money is refused; the close area hides the shop.
         d.click(*middle(SHOP, SHOP_BUY_ROW1))
@@ -219,6 +241,150 @@ class WholeRun:
         self.check(status == 0, f"the game ends with status 0 (got {status}; it wrote: {errors[-4000:]})")
         wait_for("every window to close", lambda: not d.windows(pid=self.game.pid), 5)
         print("ok: no window of the game is left", flush=True)
+        # A battle lost by standing still lasts about 19 s: what needs more
+        # time in battle runs in games of its own.
+        if self.window_manager:
+            self.frames_of_a_battle(ref["battle"])
+        if self.sound_file:
+            self.sound_of_a_battle()
+
+    def refuses_to_run_unseen(self):
+        """Without a display the game says so and ends before taking its lock; asked for, a screenless driver runs."""
+        runtime = tempfile.mkdtemp(prefix="runtime.", dir=self.workdir)
+        env = {k: v for k, v in self.desktop.env.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        env["XDG_RUNTIME_DIR"] = runtime
+        lock = os.path.join(runtime, "brennok.lock")
+        folder = os.path.dirname(self.brennok)
+        done = subprocess.run([self.brennok], cwd=folder, env=env, capture_output=True, timeout=30)
+        said = done.stderr.decode(errors="replace")
+        self.check(done.returncode == 1 and "no display" in said,
+                   f"without a display the game says so and ends with status 1 (got {done.returncode}: {said[-500:]})")
+        self.check(not os.path.exists(lock), "without a display the game takes no lock")
+        env["SDL_VIDEODRIVER"] = "offscreen"
+        unseen = subprocess.Popen([self.brennok], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+        try:
+            wait_for("the lock of the game asked to run offscreen", lambda: os.path.exists(lock), 20)
+            self.check(unseen.poll() is None, "asked for by name, the offscreen driver runs the game")
+        finally:
+            unseen.kill()
+            unseen.wait()
+
+    def straight_to_battle(self):
+        d = self.desktop
+        self.game = d.start_game(self.brennok)
+        self.window_of("Brennok", INTRO)
+        d.click(*middle(INTRO, SKIP_BUTTON))
+        self.window_of("Form2", MENU)
+        d.click(*middle(MENU, SURVIVAL_BUTTON))
+        return self.window_of("Form5", BATTLE, timeout=30)
+
+    def frames_of_a_battle(self, battle):
+        """Under the window manager: keys with the shop focused, the frames' close rules, minimising."""
+        d = self.desktop
+        battle_window = self.straight_to_battle()
+        d.move(BATTLE[0] + 30, BATTLE[1] + 30)
+        time.sleep(0.2)
+        d.press("e")
+        shop_window = self.window_of("Form9", SHOP)
+        self.keys_work_while_the_shop_has_the_focus(shop_window, battle)
+        # Closing the shop's frame only hides it.
+        self.close_frame(shop_window)
+        self.gone("Form9")
+        self.check(self.game.poll() is None and battle_window in d.windows("Form5"),
+                   "closing the shop's frame hides it and the battle goes on")
+        self.minimise_as_the_pointer_enters(battle_window, BATTLE, times=4)
+        # Closing a screen's frame ends the program.
+        self.close_frame(battle_window)
+        try:
+            status = self.game.wait(15)
+        except Exception:
+            raise Failure("the game did not end when the battle's frame was closed")
+        self.check(status == 0, f"closing the battle's frame ends the game with status 0 (got {status})")
+
+    def sound_of_a_battle(self):
+        """A game straight to the battle fires at the wall through the first wave's sting."""
+        self.straight_to_battle()
+        self.sound_of_firing()
+
+    def sound_of_firing(self):
+        """Fires at the wall through the first wave's sting; the sound stays clean and sane."""
+        d = self.desktop
+        d.move(BATTLE[0] + 30, BATTLE[1] + 30)  # the sewer wall: no figure to hit
+        start = os.path.getsize(self.sound_file)
+        d.run("xdotool", "mousedown", "1")
+        time.sleep(FIRING_SECONDS)
+        end = os.path.getsize(self.sound_file)
+        d.run("xdotool", "mouseup", "1")
+        heard = levels(self.sound_file, start, end)
+        print(f"sound: {heard.report()}", flush=True)
+        self.check(heard.seconds > FIRING_SECONDS - 2, f"the sound of {heard.seconds:.1f} s of firing was written")
+        self.check(heard.full_scale == 0 and heard.peak_dbfs < -0.5,
+                   f"no sample reaches full scale (peak {heard.peak_dbfs:.2f} dBFS)")
+        low, high = SANE_LEVEL
+        self.check(all(low <= level <= high for level in heard.second_dbfs),
+                   f"every second of the battle's sound lies between {low} and {high} dBFS")
+
+    def shop_stays_in_front(self, battle_window, shop_window, shop):
+        """A click on the battle and E keep the shop in front; covered, E brings it back."""
+        d = self.desktop
+        d.click(BATTLE[0] + 30, BATTLE[1] + 30)  # a shot at the wall, beside the shop
+        time.sleep(0.3)
+        d.press("e")
+        self.screen_matches(SHOP, (0, 0, SHOP[2], SHOP[3]), shop, "after a click on the battle and E the shop is in front")
+        # The battle raised over the shop (without a window manager nothing
+        # keeps it below): E brings the shop back in front.
+        d.run("xdotool", "windowraise", battle_window)
+        if not self.window_manager:
+            x, y, w, h = SHOP_BUY_ROW1
+            wait_for("the battle to cover the shop", lambda: d.grab(SHOP[0] + x, SHOP[1] + y, w, h).differing_pixels(
+                shop.crop(x, y, w, h)) > 0, 5)
+        d.move(BATTLE[0] + 30, BATTLE[1] + 30)
+        time.sleep(0.2)
+        d.press("e")
+        self.screen_matches(SHOP, (0, 0, SHOP[2], SHOP[3]), shop, "E brings the covered shop to the front")
+        self.check(shop_window in d.windows("Form9"), "the shop is the same window")
+
+    def keys_work_while_the_shop_has_the_focus(self, shop_window, battle):
+        """With the shop focused, holding A walks the player out from under it to the left."""
+        d = self.desktop
+        d.run("xdotool", "windowfocus", "--sync", shop_window)
+        left_part = (0, 200, SHOP[0] - BATTLE[0], 260)
+        d.run("xdotool", "keydown", "a")
+        try:
+            wait_for("the player walking out from under the shop", lambda: self.desktop.grab(
+                BATTLE[0] + left_part[0], BATTLE[1] + left_part[1], left_part[2], left_part[3]).differing_pixels(
+                battle.crop(*left_part)) > 500, 10)
+        finally:
+            d.run("xdotool", "keyup", "a")
+        print("ok: keys reach the battle while the shop has the focus", flush=True)
+
+    def close_frame(self, window):
+        """Closes a window through its frame, as the player does: activate it and press Alt+F4."""
+        d = self.desktop
+
+        def active():
+            d.run("xdotool", "windowactivate", window, check=False)
+            return d.run("xdotool", "getactivewindow", check=False).strip() == window
+
+        wait_for(f"window {window} to be active", active, 10, interval=0.2)
+        d.run("xdotool", "key", "--clearmodifiers", "alt+F4")
+
+    def minimise_as_the_pointer_enters(self, window, screen, times=8):
+        """Minimises the window just as the pointer comes in, and brings it back, again and again."""
+        d = self.desktop
+        for _ in range(times):
+            d.run("xdotool", "mousemove", "5", "5", "mousemove", str(screen[0] + 529), str(screen[1] + 185),
+                  "windowminimize", window, check=False)
+            time.sleep(0.1)
+            d.run("xdotool", "windowactivate", "--sync", window, check=False)
+            if self.game.poll() is not None:
+                errors = self.game.stderr.read().decode(errors="replace")
+                raise Failure(f"the game ended (status {self.game.returncode}) when its window was minimised as "
+                              f"the pointer entered: {errors[-2000:]}")
+        wait_for("the window back at its place", lambda: d.geometry(window) == screen, 10)
+        print(f"ok: minimised {times} times as the pointer entered, the game runs on in place", flush=True)
 
     def second_copy_ends_at_once(self):
         d = self.desktop
@@ -246,11 +412,15 @@ class WholeRun:
 
 
 def main():
-    if len(sys.argv) not in (3, 4):
-        print(__doc__, file=sys.stderr)
-        return 2
-    run = WholeRun(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
-                   os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None)
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--window-manager", action="store_true")
+    parser.add_argument("--sound", action="store_true")
+    parser.add_argument("brennok")
+    parser.add_argument("sim")
+    parser.add_argument("shots", nargs="?")
+    args = parser.parse_args()
+    run = WholeRun(os.path.abspath(args.brennok), os.path.abspath(args.sim),
+                   os.path.abspath(args.shots) if args.shots else None, args.window_manager, args.sound)
     try:
         run.run()
     except Failure as failure:
@@ -258,6 +428,9 @@ def main():
         if run.game and run.game.poll() is None:
             run.desktop.save_png(os.path.join(run.workdir, "failure.png"), 0, 0, 1280, 800)
             print(f"screen at the failure: {run.workdir}/failure.png", file=sys.stderr)
+        elif run.game:
+            errors = run.game.stderr.read().decode(errors="replace")
+            print(f"the game had ended with status {run.game.returncode}: {errors[-2000:]}", file=sys.stderr)
         return 1
     finally:
         run.close()
