@@ -21,7 +21,8 @@ constexpr double kPeriodSeconds = static_cast<double>(kPeriod) / 44100.0;
 std::vector<float> Tone(double hertz, std::size_t frames) {
   std::vector<float> samples(frames * 2);
   for (std::size_t i = 0; i < frames; ++i)
-    samples[2 * i] = samples[2 * i + 1] = static_cast<float>(0.7 * std::sin(2 * M_PI * hertz * i / 44100.0));
+    samples[2 * i] = samples[2 * i + 1] =
+        static_cast<float>(0.7 * std::sin(2 * M_PI * hertz * static_cast<double>(i) / 44100.0));
   return samples;
 }
 

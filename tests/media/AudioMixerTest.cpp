@@ -93,7 +93,8 @@ TEST_F(Mixer, EveryGameSoundAtFullScaleAtOnceStaysUnderFullScale) {
   for (int v = 0; v < 10; ++v) {
     std::vector<float> tone(kFrames * 2);
     for (std::size_t i = 0; i < kFrames; ++i)
-      tone[2 * i] = tone[2 * i + 1] = static_cast<float>(std::sin(2 * M_PI * (110.0 + 97.0 * v) * i / 44100.0));
+      tone[2 * i] = tone[2 * i + 1] =
+          static_cast<float>(std::sin(2 * M_PI * (110.0 + 97.0 * v) * static_cast<double>(i) / 44100.0));
     auto voice = std::make_shared<Voice>(kFrames);
     voice->Write(tone.data(), tone.size());
     mixer_.Add(voice);
@@ -153,7 +154,9 @@ TEST(LimiterLevels, NeverPassesTheCeilingAndLeavesQuietSoundAlone) {
     for (std::size_t i = 0; i < out.size(); ++i) {
       ASSERT_LE(std::fabs(out[i]), media::Limiter::kCeiling) << c.name << ", sample " << i;
       const float in = i < 2 * kDelay ? 0.0f : c.samples[i - 2 * kDelay];
-      if (c.quiet) ASSERT_EQ(out[i], in) << c.name << ", sample " << i;
+      if (c.quiet) {
+        ASSERT_EQ(out[i], in) << c.name << ", sample " << i;
+      }
       // Never turns a sample around or up.
       ASSERT_LE(std::fabs(out[i]), std::fabs(in)) << c.name << ", sample " << i;
       ASSERT_GE(out[i] * in, 0.0f) << c.name << ", sample " << i;
