@@ -24,7 +24,11 @@ Voice::Voice(std::size_t capacity_frames) : ring_(std::max<std::size_t>(capacity
 std::size_t Voice::Write(const float* samples, std::size_t count) {
   std::lock_guard lock(mutex_);
   const std::size_t taken = std::min(count, ring_.size() - size_);
-  for (std::size_t i = 0; i < taken; ++i) ring_[(read_ + size_ + i) % ring_.size()] = samples[i];
+  // Up to the ring's end, then on from its start.
+  const std::size_t write = (read_ + size_) % ring_.size();
+  const std::size_t first = std::min(taken, ring_.size() - write);
+  std::copy_n(samples, first, ring_.begin() + static_cast<std::ptrdiff_t>(write));
+  std::copy_n(samples + first, taken - first, ring_.begin());
   size_ += taken;
   return taken;
 }
@@ -40,7 +44,9 @@ std::size_t Voice::AddInto(float* mix, std::size_t count) {
   if (stopped_.load()) return 0;
   std::lock_guard lock(mutex_);
   const std::size_t taken = std::min(count, size_);
-  for (std::size_t i = 0; i < taken; ++i) mix[i] += ring_[(read_ + i) % ring_.size()];
+  const std::size_t first = std::min(taken, ring_.size() - read_);
+  for (std::size_t i = 0; i < first; ++i) mix[i] += ring_[read_ + i];
+  for (std::size_t i = first; i < taken; ++i) mix[i] += ring_[i - first];
   read_ = (read_ + taken) % ring_.size();
   size_ -= taken;
   return taken;
