@@ -333,6 +333,9 @@ class WholeRun:
         time.sleep(0.3)
         d.press("e")
         self.screen_matches(SHOP, (0, 0, SHOP[2], SHOP[3]), shop, "after a click on the battle and E the shop is in front")
+        if self.window_manager:
+            active = d.run("xdotool", "getactivewindow", check=False).strip()
+            self.check(active == battle_window, "E with the shop in front changes nothing: the battle keeps the focus")
         # The battle raised over the shop (without a window manager nothing
         # keeps it below): E brings the shop back in front.
         d.run("xdotool", "windowraise", battle_window)
