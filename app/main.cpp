@@ -5,20 +5,35 @@
 // started while another runs ends in the intro's start-up, before any window
 // shows. The bare-name sounds are looked up in the current directory, so the
 // program is started from its own folder (the launcher and the run script do
-// so).
+// so). The options are in app/Options.h; a wrong one ends the program with
+// status 2 before any window shows.
 #include <cstdio>
+#include <cstdlib>
+#include <span>
 
 #include "assets/Pictures.h"
 #include "app/Game.h"
+#include "app/Options.h"
 #include "media/PlaybackMedia.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/WindowSystem.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const Options options =
+      ReadOptions(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), std::getenv("BRENNOK_SCALE"));
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "brennok: %s\n%s\n", options.error.c_str(), kOptionsUsage);
+    return 2;
+  }
   SdlBackend backend;
   if (!backend.Ready()) {
     std::fputs("brennok: no display to open the windows on\n", stderr);
     return 1;
+  }
+  if (options.scale) {
+    backend.SetScale(*options.scale);
+  } else if (const auto desktop = backend.DesktopSize()) {
+    backend.SetScale(ChooseScale(desktop->first, desktop->second));
   }
   backend.SetIcon(assets::Get("Form1", "icon48mask"), assets::Get("Form1", "icon48"));
   WindowSystem windows(backend);

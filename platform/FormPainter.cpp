@@ -96,6 +96,31 @@ void FormPainter::Paint(const Form& form, const PixelTarget& out, PixelRect area
   }
 }
 
+void FormPainter::Paint(const Form& form, const PixelTarget& out, PixelRect area, int scale) {
+  if (scale <= 1) {
+    Paint(form, out, area);
+    return;
+  }
+  const FormLayout& layout = form.Layout();
+  area = Intersect(area, {0, 0, std::min(layout.client_width, out.width / scale),
+                          std::min(layout.client_height, out.height / scale)});
+  if (area.Empty()) return;
+  unscaled_.width = layout.client_width;
+  unscaled_.height = layout.client_height;
+  unscaled_.pixels.resize(static_cast<std::size_t>(unscaled_.width) * unscaled_.height);
+  Paint(form, {unscaled_.pixels.data(), unscaled_.width, unscaled_.height, unscaled_.width}, area);
+  // Each row is widened once into its first device row, which the other
+  // scale - 1 rows of its block copy.
+  const int device_width = (area.right - area.left) * scale;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const std::uint32_t* source = &unscaled_.pixels[static_cast<std::size_t>(y) * unscaled_.width];
+    std::uint32_t* first = out.Row(y * scale) + area.left * scale;
+    std::uint32_t* to = first;
+    for (int x = area.left; x < area.right; ++x) to = std::fill_n(to, scale, source[x]);
+    for (int copy = 1; copy < scale; ++copy) std::copy_n(first, device_width, out.Row(y * scale + copy) + area.left * scale);
+  }
+}
+
 void FormPainter::PaintPictureBox(const PictureBox& box, const PixelTarget& out, PixelRect area) {
   const PixelRect rect = box.DrawnArea();
   const PixelRect clip = Intersect(area, rect);

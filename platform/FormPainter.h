@@ -7,7 +7,9 @@
 // plays into it, the video frame scaled to the box. Everything is cut off at
 // the control's rectangle and at the client area. Both backends use it: the
 // SDL one for the real window, where it repaints only the part that changed,
-// the headless one for snapshots.
+// the headless one for snapshots. At a window scale above 1 every pixel of
+// the form becomes a square block of scale x scale device pixels, videos
+// included, so the picture is the scale-1 one enlarged exactly.
 #pragma once
 
 #include "platform/Form.h"
@@ -21,6 +23,10 @@ class FormPainter {
   // Paints the part of `form` inside `area` into `out`, whose pixels match
   // the client area's; nothing outside `area` is touched.
   void Paint(const Form& form, const PixelTarget& out, PixelRect area);
+  // The same at a window scale: `area` is in the form's client pixels, `out`
+  // in device pixels (the client area times `scale`); the part of `out` that
+  // `area` covers is painted, nothing else.
+  void Paint(const Form& form, const PixelTarget& out, PixelRect area, int scale);
 
  private:
   void PaintPictureBox(const PictureBox& box, const PixelTarget& out, PixelRect area);
@@ -29,4 +35,5 @@ class FormPainter {
   TextRenderer text_;
   Picture video_frame_;  // scratch copy of the newest video frame
   std::vector<int> source_columns_;  // scratch column map for scaling a video frame
+  Picture unscaled_;  // the form at scale 1, where a scaled paint draws first
 };

@@ -190,6 +190,14 @@ void SdlBackend::SetIcon(const Picture& mask, const Picture& sprite) {
     icon_.pixels[i] |= mask.pixels[i] == 0 ? 0xFF000000u : 0u;
 }
 
+void SdlBackend::SetScale(int scale) { scale_ = std::clamp(scale, 1, 4); }
+
+std::optional<std::pair<int, int>> SdlBackend::DesktopSize() const {
+  SDL_Rect bounds{};
+  if (!ready_ || SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return std::nullopt;
+  return std::pair{bounds.w, bounds.h};
+}
+
 std::int64_t SdlBackend::NowMicros() const {
   const std::uint64_t counter = SDL_GetPerformanceCounter();
   static const std::uint64_t start = counter;
@@ -225,10 +233,11 @@ void SdlBackend::FormShown(Form& form) {
   Window& window = it->second;
   if (created) {
     const FormLayout& layout = form.Layout();
-    const int x = layout.left ? *layout.left : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    const int y = layout.top ? *layout.top : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-    window.sdl = SDL_CreateWindow(layout.caption.c_str(), x, y, layout.client_width, layout.client_height,
-                                  SDL_WINDOW_HIDDEN);
+    const auto place = PlaceOf(form);
+    const int x = place ? place->first : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    const int y = place ? place->second : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    window.sdl = SDL_CreateWindow(layout.caption.c_str(), x, y, layout.client_width * scale_,
+                                  layout.client_height * scale_, SDL_WINDOW_HIDDEN);
     if (!window.sdl) {
       windows_.erase(it);
       return;
@@ -245,10 +254,10 @@ void SdlBackend::FormShown(Form& form) {
   const FormLayout& layout = form.Layout();
   if (const XHandle x = XOf(window.sdl)) {
     if (created) PlaceByClientArea(x);
-    if (layout.left && layout.top) {
+    if (const auto place = PlaceOf(form)) {
       // Shown again, the window starts from its place, wherever it was moved.
-      if (!created) XMoveWindow(x.display, x.window, *layout.left, *layout.top);
-      window.asked = {*layout.left, *layout.top};
+      if (!created) XMoveWindow(x.display, x.window, place->first, place->second);
+      window.asked = *place;
       window.placing_until = NowMicros() + kPlacingMicros;
       window.corrections = 0;
     }
@@ -264,6 +273,12 @@ void SdlBackend::FormShown(Form& form) {
   Present(form, window);
 }
 
+std::optional<std::pair<int, int>> SdlBackend::PlaceOf(const Form& form) const {
+  const FormLayout& layout = form.Layout();
+  if (!layout.left || !layout.top) return std::nullopt;
+  return std::pair{*layout.left * scale_, *layout.top * scale_};
+}
+
 void SdlBackend::FormShownAgain(Form& form) {
   auto it = windows_.find(&form);
   if (it == windows_.end() || quit_) return;
@@ -274,16 +289,16 @@ void SdlBackend::FormShownAgain(Form& form) {
 }
 
 void SdlBackend::KeepInPlace(Form& form, Window& window) {
-  const FormLayout& layout = form.Layout();
-  if (!layout.left || !layout.top || window.corrections >= 2 || NowMicros() > window.placing_until) return;
+  const auto place = PlaceOf(form);
+  if (!place || window.corrections >= 2 || NowMicros() > window.placing_until) return;
   const XHandle x = XOf(window.sdl);
   if (!x) return;
   const auto origin = ClientOrigin(x);
-  if (!origin || (origin->first == *layout.left && origin->second == *layout.top)) return;
+  if (!origin || *origin == *place) return;
   // The window manager put the frame's corner at the point asked for, or
   // somewhere else: ask again, shifted by the distance the client area is off.
-  window.asked.first += *layout.left - origin->first;
-  window.asked.second += *layout.top - origin->second;
+  window.asked.first += place->first - origin->first;
+  window.asked.second += place->second - origin->second;
   ++window.corrections;
   XMoveWindow(x.display, x.window, window.asked.first, window.asked.second);
   XFlush(x.display);
@@ -332,19 +347,21 @@ PixelRect SdlBackend::TakeChangedArea(Form& form, Window& window, const void* su
 void SdlBackend::Present(Form& form, Window& window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
   if (!surface) return;
-  const PixelRect area = Intersect(TakeChangedArea(form, window, surface), {0, 0, surface->w, surface->h});
+  const PixelRect area =
+      Intersect(TakeChangedArea(form, window, surface), {0, 0, surface->w / scale_, surface->h / scale_});
   if (area.Empty()) return;
-  SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+  SDL_Rect rect{area.left * scale_, area.top * scale_, (area.right - area.left) * scale_,
+                (area.bottom - area.top) * scale_};
   if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SDL_MUSTLOCK(surface)) {
     painter_.Paint(form, {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4},
-                   area);
+                   area, scale_);
   } else {
     // Another pixel layout: paint our own copy, then let SDL convert that part.
     const FormLayout& layout = form.Layout();
-    frame_.width = layout.client_width;
-    frame_.height = layout.client_height;
+    frame_.width = layout.client_width * scale_;
+    frame_.height = layout.client_height * scale_;
     frame_.pixels.resize(static_cast<std::size_t>(frame_.width) * frame_.height);
-    painter_.Paint(form, {frame_.pixels.data(), frame_.width, frame_.height, frame_.width}, area);
+    painter_.Paint(form, {frame_.pixels.data(), frame_.width, frame_.height, frame_.width}, area, scale_);
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels.data(), frame_.width, frame_.height, 32,
                                                              frame_.width * 4, SDL_PIXELFORMAT_XRGB8888);
     if (!source) {
@@ -380,13 +397,13 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION:
       if (Form* form = FormOf(event.motion.windowID))
-        windows.DispatchMouse(*form, MouseAction::Move, 0, event.motion.x, event.motion.y);
+        windows.DispatchMouse(*form, MouseAction::Move, 0, Unscaled(event.motion.x), Unscaled(event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (Form* form = FormOf(event.button.windowID); form && button_of(event.button.button))
         windows.DispatchMouse(*form, event.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Down : MouseAction::Up,
-                              button_of(event.button.button), event.button.x, event.button.y);
+                              button_of(event.button.button), Unscaled(event.button.x), Unscaled(event.button.y));
       break;
     case SDL_WINDOWEVENT:
       if (Form* form = FormOf(event.window.windowID)) {

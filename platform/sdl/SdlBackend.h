@@ -1,7 +1,8 @@
 // SdlBackend: real windows on the desktop, through SDL2.
 //
 // Each visible form is an ordinary decorated window of its client size, its
-// client area's corner at the form's desktop position with or without a
+// client area's corner at the form's desktop position (both times the window
+// scale, see SetScale) with or without a
 // window manager (if the manager places the frame's corner there instead,
 // the window is moved once it is shown); a form with an owner is the owner's
 // transient window, kept above it by the window manager. The form is painted on the CPU straight into the window's
@@ -15,11 +16,14 @@
 // when the pointer enters it. X errors of requests that can race with the
 // window manager (focus, raise, move) are ignored; only a lost connection to
 // the display ends the program.
+// Mouse positions reach the window system in the form's own client pixels
+// at every scale: the device pixel divided by the scale, as a real number.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -42,6 +46,13 @@ class SdlBackend : public Backend {
   // The picture every window shows as its icon: a sprite pair, transparent
   // where the mask is white.
   void SetIcon(const Picture& mask, const Picture& sprite);
+  // Every pixel of every window becomes a block of scale x scale device
+  // pixels, and the windows sit at scale times their desktop positions.
+  // 1 to 4; set before the first window shows.
+  void SetScale(int scale);
+  int Scale() const { return scale_; }
+  // The width and height of the desktop the windows are placed on.
+  std::optional<std::pair<int, int>> DesktopSize() const;
   // Runs the event loop until the program ends.
   void Run(WindowSystem& windows);
 
@@ -73,7 +84,12 @@ class SdlBackend : public Backend {
   void Handle(WindowSystem& windows, const SDL_Event& event);
   // Moves a window just shown so its client area lands on the form's position.
   void KeepInPlace(Form& form, Window& window);
+  // Where the form's client area belongs on the desktop, in device pixels;
+  // none when the window system chooses.
+  std::optional<std::pair<int, int>> PlaceOf(const Form& form) const;
   Form* FormOf(std::uint32_t window_id) const;
+  // A device pixel's coordinate in the form's client pixels.
+  double Unscaled(int device) const { return static_cast<double>(device) / scale_; }
   // What changed on the form since the window was last painted; takes the
   // canvas's damage and records the versions as painted.
   static PixelRect TakeChangedArea(Form& form, Window& window, const void* surface);
@@ -82,6 +98,7 @@ class SdlBackend : public Backend {
 
   bool ready_ = false;
   bool quit_ = false;
+  int scale_ = 1;
   std::uint64_t start_ticks_ = 0;
   std::uint32_t wake_event_ = 0;
   std::map<Form*, Window> windows_;

@@ -86,7 +86,8 @@ TEST(SnapshotTest, ShowsTheCanvasAndTheControlsAboveIt) {
 
 // The window is repainted a part at a time: a part painted alone is exactly
 // that part of the whole picture, and nothing around it is touched, not even
-// the spare pixels at the end of each row of a window's memory.
+// the spare pixels at the end of each row of a window's memory. At a window
+// scale every pixel of the part becomes a scale x scale block of the same colour.
 TEST(SnapshotTest, PaintingAPartTouchesOnlyThatPartAndMatchesTheWhole) {
   HeadlessBackend backend;
   WindowSystem windows(backend);
@@ -102,18 +103,23 @@ TEST(SnapshotTest, PaintingAPartTouchesOnlyThatPartAndMatchesTheWhole) {
       {10, 10, 80, 70},      {-50, -50, 30, 30},  // the box over the figure; across the top-left corner
       {300, 180, 400, 300},  {100, 100, 100, 150}, {500, 500, 600, 600},  // across the corner; empty; outside
   };
-  constexpr int kStride = 330;
   constexpr std::uint32_t kUntouched = 0xABCDEF;
-  for (const PixelRect& area : areas) {
-    SCOPED_TRACE(testing::Message() << area.left << ", " << area.top << ", " << area.right << ", " << area.bottom);
-    std::vector<std::uint32_t> memory(static_cast<std::size_t>(kStride) * 200, kUntouched);
-    painter.Paint(*hud.Get(), {memory.data(), 320, 200, kStride}, area);
-    for (int y = 0; y < 200; ++y)
-      for (int x = 0; x < kStride; ++x) {
-        const bool inside = x < 320 && x >= area.left && x < area.right && y >= area.top && y < area.bottom;
-        ASSERT_EQ(memory[static_cast<std::size_t>(y) * kStride + x], inside ? whole.At(x, y) : kUntouched)
-            << "at " << x << ", " << y;
-      }
+  for (const int scale : {1, 2, 3}) {
+    const int width = 320 * scale, height = 200 * scale, stride = width + 10;
+    for (const PixelRect& area : areas) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << ": " << area.left << ", " << area.top << ", "
+                                      << area.right << ", " << area.bottom);
+      std::vector<std::uint32_t> memory(static_cast<std::size_t>(stride) * height, kUntouched);
+      painter.Paint(*hud.Get(), {memory.data(), width, height, stride}, area, scale);
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < stride; ++x) {
+          const int form_x = x / scale, form_y = y / scale;
+          const bool inside = x < width && form_x >= area.left && form_x < area.right && form_y >= area.top &&
+                              form_y < area.bottom;
+          ASSERT_EQ(memory[static_cast<std::size_t>(y) * stride + x], inside ? whole.At(form_x, form_y) : kUntouched)
+              << "at " << x << ", " << y;
+        }
+    }
   }
 }
 

@@ -1,0 +1,32 @@
+// Options: what the player can set when starting the game.
+//
+//   --scale N    every window N times larger (1 to 4), pixel for pixel
+//   --volume N   the level of everything the game plays, 0 to 100 (100)
+//   --mute       start with the sound off (M turns it on and off in play)
+//
+// BRENNOK_SCALE=N in the environment sets the scale as well; the command line
+// wins. Without either the scale is chosen from the desktop's size. None of
+// these touches a rule of the game.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+struct Options {
+  std::optional<int> scale;  // none: choose from the desktop
+  int volume = 100;
+  bool mute = false;
+  std::string error;  // not empty when the command line could not be read
+};
+
+// Reads the arguments after the program's name, and BRENNOK_SCALE's value
+// (nullptr when it is not set).
+Options ReadOptions(std::span<const char* const> arguments, const char* scale_variable);
+
+// The largest scale (at most 4) at which the battle window, the largest of the
+// game's windows at its place, fits on a desktop of this size; 1 when none does.
+int ChooseScale(int desktop_width, int desktop_height);
+
+// How the options are written, for the error message.
+extern const char* const kOptionsUsage;
