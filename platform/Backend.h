@@ -9,13 +9,17 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/GameClock.h"
+
 class Form;
 
 class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Microseconds since the backend started; never goes backwards.
+  // The clock every timer, video and sound runs on.
+  virtual GameClock& Clock() = 0;
+  // Microseconds of game time since the backend started; never goes backwards.
   virtual std::int64_t NowMicros() const = 0;
   // Whether the key with this virtual-key code ('A', 'D', 'Q', 'E') is down,
   // whichever of the program's windows has the focus.

@@ -2,7 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/WindowSystem.h"
+
 namespace {
+
+// The pause veil: the picture darkened to this much of its brightness, the
+// word in light grey.
+constexpr unsigned kVeilKeeps = 96;  // of 255
+constexpr std::uint32_t kVeilTextColor = Rgb(240, 240, 240);
+constexpr double kVeilTextPoints = 36;
+const char* const kVeilText = "Пауза";
 
 void Fill(const PixelTarget& out, PixelRect area, std::uint32_t color) {
   for (int y = area.top; y < area.bottom; ++y) std::fill(out.Row(y) + area.left, out.Row(y) + area.right, color);
@@ -92,6 +101,24 @@ void FormPainter::Paint(const Form& form, const PixelTarget& out, PixelRect area
     } else if (const auto* image = dynamic_cast<const Image*>(&control)) {
       const PixelRect rect = image->DrawnArea();
       if (image->GetPicture()) Blit(out, *image->GetPicture(), rect.left, rect.top, Intersect(area, rect));
+    }
+  }
+  if (form.Windows().Paused()) PaintPauseVeil(layout, out, area);
+}
+
+void FormPainter::PaintPauseVeil(const FormLayout& layout, const PixelTarget& out, PixelRect area) {
+  for (int y = area.top; y < area.bottom; ++y)
+    for (std::uint32_t* pixel = out.Row(y) + area.left; pixel != out.Row(y) + area.right; ++pixel)
+      *pixel = Blend(0, *pixel, kVeilKeeps);
+  const TextMask& text = text_.Render(kVeilText, kVeilTextPoints, Alignment::Left, false, layout.client_width);
+  const int left = (layout.client_width - text.width) / 2;
+  const int top = (layout.client_height - text.height) / 2;
+  const PixelRect inked = Intersect(area, {left, top, left + text.width, top + text.height});
+  for (int y = inked.top; y < inked.bottom; ++y) {
+    std::uint32_t* row = out.Row(y);
+    for (int x = inked.left; x < inked.right; ++x) {
+      const unsigned alpha = text.coverage[static_cast<std::size_t>(y - top) * text.width + (x - left)];
+      if (alpha) row[x] = Blend(row[x], kVeilTextColor, alpha);
     }
   }
 }

@@ -2,7 +2,8 @@
 //
 // Layers, bottom up: the window colour, the background picture (or the canvas
 // when the form has one), then every visible control from the bottom of the
-// stacking order up. A picture box shows its background colour, its picture
+// stacking order up, and while the game is paused a dim veil with "Пауза"
+// in the middle of the client area. A picture box shows its background colour, its picture
 // from its top-left corner (inside its frame, if it has one) or, while a video
 // plays into it, the video frame scaled to the box. Everything is cut off at
 // the control's rectangle and at the client area. Both backends use it: the
@@ -31,6 +32,7 @@ class FormPainter {
  private:
   void PaintPictureBox(const PictureBox& box, const PixelTarget& out, PixelRect area);
   void PaintLabel(const Label& label, const PixelTarget& out, PixelRect area);
+  void PaintPauseVeil(const FormLayout& layout, const PixelTarget& out, PixelRect area);
 
   TextRenderer text_;
   Picture video_frame_;  // scratch copy of the newest video frame

@@ -16,14 +16,14 @@ const Timer* HeadlessBackend::Step(WindowSystem& windows, std::int64_t limit_mic
   if (windows.Ended()) return nullptr;
   const std::int64_t due = windows.NextDueMicros();
   if (due > limit_micros) return nullptr;
-  if (due > now_micros_) now_micros_ = due;
+  clock_.MoveTo(due);
   return windows.FireNextDueTimer();
 }
 
 void HeadlessBackend::AdvanceTo(WindowSystem& windows, std::int64_t end_micros) {
   while (Step(windows, end_micros)) {
   }
-  if (end_micros > now_micros_) now_micros_ = end_micros;
+  clock_.MoveTo(end_micros);
 }
 
 bool HeadlessBackend::Snapshot(const Form& form, const std::string& png_path) {

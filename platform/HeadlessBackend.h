@@ -21,7 +21,8 @@ class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(std::string program_folder = ".");
 
-  std::int64_t NowMicros() const override { return now_micros_; }
+  GameClock& Clock() override { return clock_; }
+  std::int64_t NowMicros() const override { return clock_.NowMicros(); }
   bool KeyDown(int virtual_key) const override { return keys_down_.contains(virtual_key); }
   std::string ProgramFolder() const override { return program_folder_; }
   bool OtherCopyRunning() override { return other_copy_running_; }
@@ -38,9 +39,10 @@ class HeadlessBackend : public Backend {
   int Refreshes() const { return refreshes_; }
 
   // Advances the clock to `end_micros`, firing every timer due up to and
-  // including that instant, each at its own due instant.
+  // including that instant, each at its own due instant. While the game is
+  // paused the clock stands: time passes for the player, not for the game.
   void AdvanceTo(WindowSystem& windows, std::int64_t end_micros);
-  void AdvanceBy(WindowSystem& windows, std::int64_t micros) { AdvanceTo(windows, now_micros_ + micros); }
+  void AdvanceBy(WindowSystem& windows, std::int64_t micros) { AdvanceTo(windows, NowMicros() + micros); }
   // Moves the clock to the next due timer, if it is due by `limit_micros`,
   // and fires it. Returns the timer that fired (compare only), or nullptr.
   const Timer* Step(WindowSystem& windows, std::int64_t limit_micros);
@@ -51,7 +53,7 @@ class HeadlessBackend : public Backend {
 
  private:
   std::string program_folder_;
-  std::int64_t now_micros_ = 0;
+  GameClock clock_{GameClock::Source::kVirtual};
   std::set<int> keys_down_;
   bool other_copy_running_ = false;
   bool quit_ = false;

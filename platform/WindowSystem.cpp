@@ -11,7 +11,16 @@ WindowSystem::WindowSystem(Backend& backend) : backend_(backend) {}
 
 WindowSystem::~WindowSystem() { graveyard_.clear(); }
 
+namespace {
+
+constexpr int kPauseKey = 'P';
+
+}  // namespace
+
 std::int16_t WindowSystem::GetAsyncKeyState(int virtual_key) const {
+  if (virtual_key == kPauseKey) return 0;
+  for (const auto& [key, command] : key_commands_)
+    if (key == virtual_key) return 0;
   return backend_.KeyDown(virtual_key) ? std::numeric_limits<std::int16_t>::min() : std::int16_t{0};
 }
 
@@ -136,6 +145,11 @@ void WindowSystem::Deliver(Form& form, Control* target, MouseAction action, int 
 
 void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, double x, double y) {
   if (ended_ || !form.alive_ || !form.visible_) return;
+  if (Paused()) {
+    if (action == MouseAction::Up && (capture_.buttons & button) && capture_.form == &form)
+      releases_while_paused_.push_back({button, x, y});
+    return;
+  }
   RunHandler([&] {
     const bool captured = capture_.buttons != 0 && capture_.form != nullptr;
     Form& target_form = captured ? *capture_.form : form;
@@ -182,4 +196,37 @@ void WindowSystem::DispatchFrameClose(Form& form) {
     Observe(form, "FrameClosed");
     form.FrameClosed();
   });
+}
+
+void WindowSystem::DispatchKeyPress(int virtual_key) {
+  if (ended_) return;
+  if (virtual_key == kPauseKey) {
+    SetPaused(!Paused());
+    return;
+  }
+  if (Paused()) return;
+  for (const auto& [key, command] : key_commands_)
+    if (key == virtual_key && command) command();
+}
+
+void WindowSystem::SetKeyCommand(int virtual_key, std::function<void()> command) {
+  std::erase_if(key_commands_, [&](const auto& entry) { return entry.first == virtual_key; });
+  key_commands_.emplace_back(virtual_key, std::move(command));
+}
+
+void WindowSystem::SetPaused(bool paused) {
+  if (ended_ || paused == Paused()) return;
+  if (paused)
+    backend_.Clock().Pause();
+  else
+    backend_.Clock().Resume();
+  // Every window is painted again, with the veil or without it.
+  for (FormSlotBase* slot : slots_)
+    if (Form* form = slot->GetForm()) form->Invalidate();
+  if (paused) return;
+  const std::vector<Release> releases = std::move(releases_while_paused_);
+  releases_while_paused_.clear();
+  for (const Release& release : releases)
+    if (capture_.form && (capture_.buttons & release.button))
+      DispatchMouse(*capture_.form, MouseAction::Up, release.button, release.x, release.y);
 }

@@ -11,12 +11,20 @@
 // every button is up again. A click is a button-down and a button-up on the
 // same control (or surface); Click runs after MouseUp. Events for hidden or
 // unloaded forms, or hidden controls, are dropped.
+//
+// Pause: P stops the game and P again lets it go on. While it stands the
+// backend's clock stands (no timer fires, videos and sounds hold), every
+// window shows a dim veil with "Пауза" over what it showed, and no input
+// reaches the forms except a window's frame being closed; a button let go
+// meanwhile is let go for the forms when the game goes on. Neither P nor a
+// key the program answers itself (SetKeyCommand) is ever a key of the game.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -39,7 +47,8 @@ class WindowSystem {
 
   // Services the game asks for.
   std::int64_t NowMicros() const { return backend_.NowMicros(); }
-  // Non-zero while the key is down, 0 while it is up.
+  // Non-zero while the key is down, 0 while it is up (always 0 for the keys
+  // of the program: P and those with a command).
   std::int16_t GetAsyncKeyState(int virtual_key) const;
   std::string AppPath() const { return backend_.ProgramFolder(); }
   bool PrevInstance() const { return backend_.OtherCopyRunning(); }
@@ -56,6 +65,15 @@ class WindowSystem {
   void DispatchMouse(Form& form, MouseAction action, int button, double x, double y);
   // Backends: the player closed the window of `form` through its frame.
   void DispatchFrameClose(Form& form);
+  // Backends: a key went down ('A' to 'Z'; not the keyboard's repeats).
+  void DispatchKeyPress(int virtual_key);
+
+  // Pauses the game or lets it go on, as P does.
+  void SetPaused(bool paused);
+  bool Paused() const { return backend_.Clock().Paused(); }
+  // A key the program answers itself, outside the game (M: sound off and on);
+  // ignored while the game is paused.
+  void SetKeyCommand(int virtual_key, std::function<void()> command);
   // Backends: when the next timer is due (INT64_MAX when none is enabled).
   std::int64_t NextDueMicros() const;
   // Backends: fires the earliest timer due at or before the backend's clock;
@@ -79,6 +97,11 @@ class WindowSystem {
     Form* form = nullptr;
     Control* control = nullptr;  // nullptr: the form's surface
     int buttons = 0;
+  };
+  // A held button let go while the game stood.
+  struct Release {
+    int button = 0;
+    double x = 0, y = 0;
   };
 
   // Bookkeeping called by forms, timers and slots.
@@ -109,5 +132,7 @@ class WindowSystem {
   int handler_depth_ = 0;
   bool ended_ = false;
   Capture capture_;
+  std::vector<Release> releases_while_paused_;
+  std::vector<std::pair<int, std::function<void()>>> key_commands_;
   HandlerObserver observer_;
 };

@@ -159,7 +159,6 @@ SdlBackend::SdlBackend() {
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   XSetErrorHandler(ReportXError);
   ready_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  start_ticks_ = SDL_GetTicks64();
   if (!ready_) return;
   // Without a display SDL may fall back to a driver that shows nothing; the
   // game would run unseen. That counts as no display unless asked for.
@@ -196,14 +195,6 @@ std::optional<std::pair<int, int>> SdlBackend::DesktopSize() const {
   SDL_Rect bounds{};
   if (!ready_ || SDL_GetDisplayBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return std::nullopt;
   return std::pair{bounds.w, bounds.h};
-}
-
-std::int64_t SdlBackend::NowMicros() const {
-  const std::uint64_t counter = SDL_GetPerformanceCounter();
-  static const std::uint64_t start = counter;
-  const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-  const std::uint64_t elapsed = counter - start;
-  return static_cast<std::int64_t>(elapsed / frequency * 1000000 + elapsed % frequency * 1000000 / frequency);
 }
 
 bool SdlBackend::KeyDown(int virtual_key) const {
@@ -395,6 +386,11 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
     case SDL_QUIT:
       windows.End();
       break;
+    case SDL_KEYDOWN:
+      if (!event.key.repeat && FormOf(event.key.windowID) && event.key.keysym.scancode >= SDL_SCANCODE_A &&
+          event.key.keysym.scancode <= SDL_SCANCODE_Z)
+        windows.DispatchKeyPress('A' + (event.key.keysym.scancode - SDL_SCANCODE_A));
+      break;
     case SDL_MOUSEMOTION:
       if (Form* form = FormOf(event.motion.windowID))
         windows.DispatchMouse(*form, MouseAction::Move, 0, Unscaled(event.motion.x), Unscaled(event.motion.y));
@@ -436,7 +432,8 @@ void SdlBackend::Run(WindowSystem& windows) {
     if (quit_ || windows.Ended()) break;
     const std::int64_t next_due = windows.NextDueMicros();
     std::int64_t remaining = 1000000;
-    if (next_due != std::numeric_limits<std::int64_t>::max())
+    // While the game is paused its clock stands: only an event can change anything.
+    if (next_due != std::numeric_limits<std::int64_t>::max() && !clock_.Paused())
       remaining = std::min(next_due - NowMicros(), remaining);
     if (remaining <= 0) continue;
     if (remaining < 1000) {

@@ -12,7 +12,8 @@
 // Run() is the event loop: it sleeps until the next timer is due or an event
 // arrives, never spinning. A button released outside a window still delivers
 // its up event. Keys are the keyboard's state while any of the program's
-// windows has the focus; without a window manager a window takes the focus
+// windows has the focus, and a key going down is also told to the window
+// system (P pauses the game); without a window manager a window takes the focus
 // when the pointer enters it. X errors of requests that can race with the
 // window manager (focus, raise, move) are ignored; only a lost connection to
 // the display ends the program.
@@ -56,7 +57,8 @@ class SdlBackend : public Backend {
   // Runs the event loop until the program ends.
   void Run(WindowSystem& windows);
 
-  std::int64_t NowMicros() const override;
+  GameClock& Clock() override { return clock_; }
+  std::int64_t NowMicros() const override { return clock_.NowMicros(); }
   bool KeyDown(int virtual_key) const override;
   std::string ProgramFolder() const override;
   bool OtherCopyRunning() override;
@@ -99,7 +101,7 @@ class SdlBackend : public Backend {
   bool ready_ = false;
   bool quit_ = false;
   int scale_ = 1;
-  std::uint64_t start_ticks_ = 0;
+  GameClock clock_{GameClock::Source::kMonotonic};
   std::uint32_t wake_event_ = 0;
   std::map<Form*, Window> windows_;
   std::unique_ptr<SingleInstance> single_instance_;
