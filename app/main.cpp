@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
   backend.SetIcon(assets::Get("Form1", "icon48mask"), assets::Get("Form1", "icon48"));
   WindowSystem windows(backend);
   media::PlaybackMedia media;
+  media.SetVolume(options.volume);
+  media.SetMuted(options.mute);
+  // M turns the sound off and on; the game's rules never see the key.
+  windows.SetKeyCommand('M', [&media] { media.SetMuted(!media.Muted()); });
   Game game(windows, media);
   game.Start();
   backend.Run(windows);

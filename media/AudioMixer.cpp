@@ -142,8 +142,20 @@ void AudioMixer::Mix(std::int16_t* out, std::size_t frames) {
     std::erase_if(voices_, [](const std::shared_ptr<Voice>& voice) { return voice->Over(); });
   }
   limiter_.Process(mix_.data(), frames);
-  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<std::int16_t>(std::lround(mix_[i] * 32767.0f));
+  const float target = muted_.load() ? 0.0f : static_cast<float>(volume_.load()) / 100.0f;
+  if (gain_ < 0.0f) gain_ = target;  // the first period starts at the level set
+  const float step = frames > 0 ? (target - gain_) / static_cast<float>(frames) : 0.0f;
+  for (std::size_t frame = 0; frame < frames; ++frame) {
+    const float gain = frame + 1 == frames ? target : gain_ + step * static_cast<float>(frame + 1);
+    for (std::size_t i = frame * kMixChannels; i < (frame + 1) * kMixChannels; ++i)
+      out[i] = static_cast<std::int16_t>(std::lround(mix_[i] * gain * 32767.0f));
+  }
+  if (frames > 0) gain_ = target;
 }
+
+void AudioMixer::SetVolume(int percent) { volume_.store(std::clamp(percent, 0, 100)); }
+
+void AudioMixer::SetMuted(bool muted) { muted_.store(muted); }
 
 void AudioMixer::Callback(void* mixer, std::uint8_t* stream, int bytes) {
   const auto frames = static_cast<std::size_t>(bytes) / (sizeof(std::int16_t) * kMixChannels);

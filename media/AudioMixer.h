@@ -109,10 +109,17 @@ class AudioMixer {
   // Voices still mixed in, for the benchmarks and tests.
   std::size_t VoiceCount() const;
 
+  // The level of everything the mixer plays: 0 to 100 percent of the mix's
+  // amplitude; muted, silence. Any thread may set them; a change glides over
+  // the next device period instead of clicking.
+  void SetVolume(int percent);
+  void SetMuted(bool muted);
+  bool Muted() const { return muted_.load(); }
+
   // Fills `out` with `frames` stereo frames of the mix as 16-bit samples and
   // drops the voices that are over. The mix passes the limiter first, so it
   // reaches the output Limiter::kLookahead frames later and never at full
-  // scale. The device's callback calls it.
+  // scale; the volume applies after it. The device's callback calls it.
   void Mix(std::int16_t* out, std::size_t frames);
 
  private:
@@ -124,6 +131,9 @@ class AudioMixer {
   std::vector<std::shared_ptr<Voice>> voices_;
   std::vector<float> mix_;
   Limiter limiter_;
+  std::atomic<int> volume_{100};
+  std::atomic<bool> muted_{false};
+  float gain_ = -1.0f;  // the gain the last mixed frame was played with; none yet
 };
 
 }  // namespace media

@@ -29,6 +29,10 @@ class PlaybackMedia : public MediaSystem {
   std::unique_ptr<VideoPlayer> NewVideoPlayer(std::string control) override;
 
   bool HasSoundDevice() const { return mixer_->HasDevice(); }
+  // The level of everything the game plays, 0 to 100, and the sound off or on.
+  void SetVolume(int percent) { mixer_->SetVolume(percent); }
+  void SetMuted(bool muted) { mixer_->SetMuted(muted); }
+  bool Muted() const { return mixer_->Muted(); }
   // Sounds open now (played and neither closed nor played out), the shot included.
   std::size_t OpenSounds() { return sounds_->OpenSounds(); }
   // Voices the mixer plays now, sounds and sound tracks of videos.

@@ -64,6 +64,42 @@ TEST_F(Mixer, AddsVoicesUpAndHoldsLoudSumsUnderFullScale) {
   }
 }
 
+// The volume scales the mix after the limiter; a change glides over one
+// period, after which the level holds; muted is silence, and unmuting brings
+// back the level set before.
+TEST_F(Mixer, VolumeAndMuteSetTheLevelOfTheWholeMix) {
+  constexpr std::size_t kPeriod = 1024;
+  auto voice = ConstantVoice(0.5f, 2 * 20 * kPeriod);
+  mixer_.Add(voice);
+  Mix(kDelay);  // the limiter's look-ahead: the voice arrives after it
+  const struct {
+    int volume;
+    bool muted;
+    std::int16_t level;
+  } steps[] = {{100, false, 16384}, {50, false, 8192}, {0, false, 0}, {35, false, 5734},
+               {35, true, 0},       {35, false, 5734}, {100, false, 16384}};
+  std::int16_t previous = 16384;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(testing::Message() << "volume " << step.volume << (step.muted ? ", muted" : ""));
+    mixer_.SetVolume(step.volume);
+    mixer_.SetMuted(step.muted);
+    EXPECT_EQ(mixer_.Muted(), step.muted);
+    const auto glide = Mix(kPeriod);
+    // Each sample lies between the old level and the new one, moving one way.
+    for (std::size_t i = 2; i < glide.size(); ++i) {
+      ASSERT_LE(std::abs(glide[i] - glide[i - 2]), std::abs(step.level - previous) / 512 + 2) << i;
+      ASSERT_LE(std::min(previous, step.level), glide[i]);
+      ASSERT_GE(std::max(previous, step.level), glide[i]);
+    }
+    EXPECT_EQ(glide.back(), step.level);
+    for (std::int16_t sample : Mix(kPeriod)) ASSERT_EQ(sample, step.level);
+    previous = step.level;
+  }
+  mixer_.SetVolume(250);  // out of range: held at full
+  Mix(kPeriod);
+  EXPECT_EQ(Mix(8).back(), 16384);
+}
+
 TEST_F(Mixer, VoicesLeaveWhenStoppedOrPlayedOut) {
   auto finished = ConstantVoice(0.5f, 8);
   finished->Finish();

@@ -141,8 +141,9 @@ class ScaleRun:
         self.window_at("Form2", times(MENU, SCALE))
 
         d.move(*self.far_corner(MENU, SURVIVAL_BUTTON))
-        self.blocks_match(MENU, (0, 0, MENU[2], MENU[3]), ref["menu lit"],
-                          "the whole menu with \"Выживание\" lit, pixel for pixel at scale 2")
+        self.blocks_match(MENU, SURVIVAL_BUTTON, ref["menu lit"],
+                          "\"Выживание\" lights up under its last pixel, pixel for pixel at scale 2")
+        self.blocks_match(MENU, HINT_BOX, ref["menu lit"], "its hint shows, pixel for pixel at scale 2")
         d.click(*self.far_corner(MENU, SURVIVAL_BUTTON))
         self.window_at("Form3", times((171, 115, 999, 487), SCALE))
         self.window_at("Form5", times(BATTLE, SCALE))

@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""The game's volume, --mute and the M key, heard through SDL's disk audio driver.
+
+    volume_run.py BRENNOK
+
+Runs the real game's intro (its music and the video's sound) three times with
+the sound written to a file: at --volume 100, at --volume 50 and with --mute.
+The same seconds of the intro must be 6 dB quieter at 50 and exact silence
+muted. In the first run M is pressed twice: silence after the first press,
+the intro's level again after the second. Exit status 0 when every check passes.
+"""
+
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktop import Desktop, Failure, wait_for
+from sound_levels import FRAME_BYTES, RATE, levels
+
+INTRO = (171, 115, 1007, 487)
+# The part of the intro compared between runs, in seconds of written sound.
+COMPARED = (1.0, 5.0)
+
+
+def offset(seconds):
+    return int(seconds * RATE) * FRAME_BYTES
+
+
+class VolumeRun:
+    def __init__(self, brennok):
+        self.workdir = tempfile.mkdtemp(prefix="brennok-volume.")
+        self.brennok = brennok
+        self.game = None
+        self.desktop = None
+
+    def check(self, condition, what):
+        if not condition:
+            raise Failure(what)
+        print(f"ok: {what}", flush=True)
+
+    def play(self, name, *arguments):
+        """Starts the game with the sound going to a file of its own; returns the file."""
+        sound = os.path.join(self.workdir, name + ".raw")
+        if self.desktop:
+            self.desktop.close()
+        self.desktop = Desktop(self.workdir, sound_file=sound)
+        self.game = subprocess.Popen([self.brennok, *arguments], cwd=os.path.dirname(self.brennok),
+                                     env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wait_for("the intro", lambda: self.desktop.windows("Brennok"), 15)
+        return sound
+
+    def written(self, sound, seconds):
+        wait_for(f"{seconds} s of sound", lambda: os.path.exists(sound) and os.path.getsize(sound) >= offset(seconds),
+                 seconds + 20)
+
+    def stop(self):
+        if self.game and self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+
+    def listen_after(self, sound, seconds=1.5):
+        """The sound written during the next `seconds`, from half a second on."""
+        time.sleep(0.5)
+        start = os.path.getsize(sound)
+        time.sleep(seconds)
+        return levels(sound, start, os.path.getsize(sound))
+
+    def run(self):
+        full = self.play("full")
+        self.written(full, COMPARED[1])
+        loud = levels(full, *map(offset, COMPARED))
+        print(f"volume 100: {loud.report()}", flush=True)
+        self.check(loud.rms_dbfs > -40, f"the intro is heard at volume 100 ({loud.rms_dbfs:.1f} dBFS)")
+        d = self.desktop
+        d.move(INTRO[0] + 500, INTRO[1] + 200)  # the pointer brings the keyboard focus
+        time.sleep(0.2)
+        d.press("m")
+        muted = self.listen_after(full)
+        self.check(muted.peak == 0 and muted.seconds > 1, f"M silences the game ({muted.report()})")
+        d.press("m")
+        back = self.listen_after(full)
+        self.check(back.rms_dbfs > -40, f"M again brings the sound back ({back.report()})")
+        self.check(self.game.poll() is None and d.windows("Brennok"), "M changes nothing else: the intro goes on")
+        self.stop()
+
+        half = self.play("half", "--volume", "50")
+        self.written(half, COMPARED[1])
+        quiet = levels(half, *map(offset, COMPARED))
+        print(f"volume 50: {quiet.report()}", flush=True)
+        drop = loud.rms_dbfs - quiet.rms_dbfs
+        self.check(abs(drop - 20 * math.log10(2)) < 1.0, f"--volume 50 is 6 dB quieter (by {drop:.2f} dB)")
+        self.stop()
+
+        silent = self.play("muted", "--mute")
+        self.written(silent, COMPARED[1])
+        nothing = levels(silent, 0, offset(COMPARED[1]))
+        self.check(nothing.peak == 0, f"--mute is silence ({nothing.report()})")
+        self.stop()
+
+    def close(self):
+        self.stop()
+        if self.desktop:
+            self.desktop.close()
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    run = VolumeRun(os.path.abspath(sys.argv[1]))
+    try:
+        run.run()
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        run.close()
+    print("PASSED: volume and mute")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
