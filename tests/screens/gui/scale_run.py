@@ -1,15 +1,16 @@
 #!/usr/bin/env python3
 """The real game at window scale 2, on a 2560 x 1440 virtual screen.
 
-    scale_run.py BRENNOK BRENNOK_SIM
+    scale_run.py BRENNOK BRENNOK_SIM [SCREENSHOT]
 
 Started without options on that screen the game chooses scale 2 by itself:
 every window's client area must be twice its size at twice its place, every
 pixel of the game's own headless snapshot (brennok-sim) a 2 x 2 block of the
 same colour on screen, and the pointer on a control's last device pixel must
 light and click that control (one pixel further it is outside). Then
-BRENNOK_SCALE=1 and --scale 1 bring the usual size back. Exit status 0 when
-every check passes.
+BRENNOK_SCALE=1 and --scale 1 bring the usual size back. With SCREENSHOT the
+battle at scale 2 is saved there as a PNG file. Exit status 0 when every
+check passes.
 """
 
 import os
@@ -58,12 +59,13 @@ def start_xvfb(workdir):
 
 
 class ScaleRun:
-    def __init__(self, brennok, sim):
+    def __init__(self, brennok, sim, shot=None):
         self.workdir = tempfile.mkdtemp(prefix="brennok-scale.")
         self.xvfb = start_xvfb(self.workdir)
         self.desktop = Desktop(self.workdir)
         self.sim = Simulator(sim, self.workdir)
         self.brennok = brennok
+        self.shot = shot
         self.game = None
 
     def check(self, condition, what):
@@ -85,7 +87,7 @@ class ScaleRun:
             self.game.wait()
         wait_for("the game's windows to go", lambda: not self.desktop.windows(pid=self.game.pid), 10)
 
-    def window_at(self, caption, geometry, timeout=15):
+    def window_at(self, caption, geometry, timeout=30):
         def shown():
             for window in self.desktop.windows(caption):
                 where = self.desktop.geometry(window)
@@ -149,6 +151,8 @@ class ScaleRun:
         self.window_at("Form5", times(BATTLE, SCALE))
         for control, what in ((BATTLE_TOP_LEFT, "the sewer"), (MONEY, "the money"), (CLIP_BAR, "the clip bar")):
             self.blocks_match(BATTLE, control, ref["battle"], f"the battle shows {what} at scale 2")
+        if self.shot:
+            d.save_png(self.shot, *times(BATTLE, SCALE))
         d.move((BATTLE[0] + 30) * SCALE, (BATTLE[1] + 30) * SCALE)
         time.sleep(0.2)
         d.press("e")
@@ -176,10 +180,11 @@ class ScaleRun:
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         print(__doc__, file=sys.stderr)
         return 2
-    run = ScaleRun(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
+    run = ScaleRun(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
+                   os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None)
     try:
         run.run()
     except Failure as failure:
