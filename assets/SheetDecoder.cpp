@@ -1,8 +1,11 @@
 // Decoding a sheet out of the picture pack; see SheetDecoder.h.
 #include "assets/SheetDecoder.h"
 
+#include <string>
+
 #include "assets/Catalogue.h"
 #include "assets/PicturePack.h"
+#include "platform/DeveloperLog.h"
 
 extern "C" const std::uint8_t brennok_picture_pack[];
 extern "C" const std::uint8_t brennok_picture_pack_end[];
@@ -20,7 +23,11 @@ void AddSource(DecodedSheet& sheet, const PackEntry& entry) {
   const CataloguedPicture* source_row = FindInCatalogue(entry.sheet, entry.source);
   if (source_row == nullptr || source_row->kind == PictureKind::Mask) return;
   RgbaImage image;
-  if (!DecodeEntry(entry, source_row->width, source_row->height, image)) return;
+  if (!DecodeEntry(entry, source_row->width, source_row->height, image)) {
+    developer_log::Write("picture " + std::string(entry.sheet) + "/" + std::string(entry.source),
+                         "its packed data does not decode to the catalogued size");
+    return;
+  }
   if (source_row->kind == PictureKind::Sprite) {
     AddPicture(sheet, source_row->name, SpritePicture(image));
     AddPicture(sheet, source_row->partner, MaskPicture(image));
@@ -39,7 +46,7 @@ void AddSource(DecodedSheet& sheet, const PackEntry& entry) {
 DecodedSheet DecodeSheet(std::span<const std::uint8_t> pack, std::string_view sheet) {
   DecodedSheet decoded;
   std::vector<PackEntry> entries;
-  ReadPackIndex(pack, entries);
+  if (!ReadPackIndex(pack, entries)) developer_log::Write("picture pack", "its index is broken");
   for (const PackEntry& entry : entries) {
     if (entry.sheet == sheet) AddSource(decoded, entry);
   }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "media/MediaInput.h"
+#include "platform/DeveloperLog.h"
 
 namespace media {
 
@@ -103,7 +104,10 @@ void Limiter::Process(float* samples, std::size_t frames) {
 AudioMixer::AudioMixer() {
   snd_lib_error_set_handler(IgnoreAlsaError);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brennok");
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    developer_log::Write("sound output", SDL_GetError());
+    return;
+  }
   audio_started_ = true;
   SDL_AudioSpec wanted{};
   wanted.freq = kMixRate;
@@ -114,7 +118,11 @@ AudioMixer::AudioMixer() {
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+  if (device_ == 0) {
+    developer_log::Write("sound output", SDL_GetError());
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
 }
 
 AudioMixer::~AudioMixer() {

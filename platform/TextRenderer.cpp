@@ -4,6 +4,9 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <string>
+
+#include "platform/DeveloperLog.h"
 
 // The font file, linked in by BuiltinFont.S.
 extern "C" const unsigned char brennok_serif_font[];
@@ -13,7 +16,13 @@ struct TextRenderer::FontHandle {
   TTF_Font* font = nullptr;
 };
 
-TextRenderer::TextRenderer() { ready_ = TTF_Init() == 0; }
+TextRenderer::TextRenderer()
+    : TextRenderer(std::span<const unsigned char>(brennok_serif_font, brennok_serif_font_end)) {}
+
+TextRenderer::TextRenderer(std::span<const unsigned char> font) : font_file_(font) {
+  ready_ = TTF_Init() == 0;
+  if (!ready_) developer_log::Write("font", TTF_GetError());
+}
 
 TextRenderer::~TextRenderer() {
   for (auto& [size, handle] : fonts_) {
@@ -27,10 +36,12 @@ TextRenderer::FontHandle* TextRenderer::FontFor(int pixel_size) {
   auto [it, inserted] = fonts_.try_emplace(pixel_size, nullptr);
   if (inserted) {
     it->second = new FontHandle;
-    const auto size = static_cast<int>(brennok_serif_font_end - brennok_serif_font);
-    SDL_RWops* data = SDL_RWFromConstMem(brennok_serif_font, size);
-    // At 72 dots per inch SDL_ttf's point size is the pixel size.
-    if (ready_ && data) it->second->font = TTF_OpenFontRW(data, 1, pixel_size);
+    if (ready_) {
+      // At 72 dots per inch SDL_ttf's point size is the pixel size.
+      SDL_RWops* data = SDL_RWFromConstMem(font_file_.data(), static_cast<int>(font_file_.size()));
+      if (data) it->second->font = TTF_OpenFontRW(data, 1, pixel_size);
+      if (!it->second->font) developer_log::Write("font at " + std::to_string(pixel_size) + " pixels", TTF_GetError());
+    }
   }
   return it->second;
 }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -27,7 +28,11 @@ struct TextMask {
 
 class TextRenderer {
  public:
+  // Draws with the built-in font.
   TextRenderer();
+  // Draws with the font file held in `font` (which must outlive the
+  // renderer); a font that cannot be opened gives empty captions.
+  explicit TextRenderer(std::span<const unsigned char> font);
   ~TextRenderer();
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
@@ -45,6 +50,7 @@ class TextRenderer {
   struct FontHandle;
   FontHandle* FontFor(int pixel_size);
 
+  std::span<const unsigned char> font_file_;
   bool ready_ = false;
   std::map<int, FontHandle*> fonts_;
   std::map<std::tuple<std::string, double, Alignment, bool, int>, TextMask> cache_;

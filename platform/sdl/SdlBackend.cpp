@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/DeveloperLog.h"
 #include "platform/Form.h"
 #include "platform/VideoSurface.h"
 #include "platform/WindowSystem.h"
@@ -230,6 +231,7 @@ void SdlBackend::FormShown(Form& form) {
     window.sdl = SDL_CreateWindow(layout.caption.c_str(), x, y, layout.client_width * scale_,
                                   layout.client_height * scale_, SDL_WINDOW_HIDDEN);
     if (!window.sdl) {
+      developer_log::Write("window \"" + layout.caption + "\"", SDL_GetError());
       windows_.erase(it);
       return;
     }
