@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Figures of the real game in real windows: start-up time, CPU share in battle, peak memory.
 
-    run_figures.py BRENNOK BRENNOK_SIM [RUNS]
+    run_figures.py [--scale N] BRENNOK BRENNOK_SIM [RUNS]
 
 Runs the executable on an X display (its own virtual one when DISPLAY is
 unset) and prints:
@@ -12,10 +12,13 @@ unset) and prints:
   the player stands still is lost after about 19 s, so a minute of battle is
   made of several;
 - the peak resident memory (VmHWM) of a whole run, start to end screen.
-It checks nothing; it measures.
+With --scale N (2 to 4) only the battle figures are taken, with the game at
+window scale N on a virtual screen of 3840 x 2160 of its own (or on DISPLAY
+when set, which must be large enough). It checks nothing; it measures.
 """
 
 import os
+import subprocess
 import sys
 import tempfile
 import time
@@ -59,15 +62,16 @@ def start_up(desktop, brennok, skip_reference):
     return game, mapped, drawn
 
 
-def battle(desktop, brennok, firing):
+def battle(desktop, brennok, firing, scale=1):
     """One run to the battle; returns the CPU share over the window and the run's peak memory."""
-    game = desktop.start_game(brennok)
+    game = subprocess.Popen([brennok, "--scale", str(scale)], cwd=os.path.dirname(brennok), env=desktop.env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     wait_for("the intro window", lambda: desktop.windows("Brennok"), 20)
-    desktop.click(INTRO[0] + SKIP[0] + 60, INTRO[1] + SKIP[1] + 28)
+    desktop.click((INTRO[0] + SKIP[0] + 60) * scale, (INTRO[1] + SKIP[1] + 28) * scale)
     wait_for("the menu", lambda: desktop.windows("Form2"), 20)
-    desktop.click(171 + SURVIVAL[0], 115 + SURVIVAL[1])
+    desktop.click((171 + SURVIVAL[0]) * scale, (115 + SURVIVAL[1]) * scale)
     wait_for("the battle", lambda: desktop.windows("Form5"), 20)
-    desktop.move(BATTLE[0] + 500, BATTLE[1] + 150)
+    desktop.move((BATTLE[0] + 500) * scale, (BATTLE[1] + 150) * scale)
     time.sleep(1)
     if firing:
         desktop.run("xdotool", "mousedown", "1")
@@ -79,20 +83,55 @@ def battle(desktop, brennok, firing):
     wait_for("the end screen", lambda: desktop.windows("Form10"), 120)
     time.sleep(2)
     memory = peak_memory_mb(game.pid)
-    desktop.click(END[0] + 500, END[1] + 200)
+    desktop.click((END[0] + 500) * scale, (END[1] + 200) * scale)
     game.wait(15)
     return share, memory
 
 
+def battle_shares(desktop, brennok, runs, scale):
+    """Prints the CPU share in battle standing and firing; returns the peak memories seen."""
+    peaks = []
+    for firing in (False, True):
+        shares = []
+        for _ in range(runs):
+            share, memory = battle(desktop, brennok, firing, scale)
+            shares.append(share)
+            peaks.append(memory)
+        what = "firing" if firing else "standing"
+        print(f"battle CPU share {what} at scale {scale}: {100 * sum(shares) / len(shares):.1f}% of a core over "
+              f"{runs} x {WINDOW_SECONDS} s (runs: {', '.join(f'{100 * s:.1f}%' for s in shares)})", flush=True)
+    return peaks
+
+
+def large_screen(workdir):
+    """A 3840 x 2160 virtual screen; DISPLAY names it."""
+    with open(os.path.join(workdir, "display"), "w+") as display:
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(display.fileno()), "-screen", "0", "3840x2160x24", "-r",
+                                 "-nolisten", "tcp"], pass_fds=(display.fileno(),),
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("the virtual X server", lambda: open(display.name).read().strip(), 15)
+        os.environ["DISPLAY"] = ":" + open(display.name).read().strip()
+    return xvfb
+
+
 def main():
-    if len(sys.argv) not in (3, 4):
+    arguments = sys.argv[1:]
+    scale = 1
+    if arguments[:1] == ["--scale"] and len(arguments) > 1:
+        scale = int(arguments[1])
+        arguments = arguments[2:]
+    if len(arguments) not in (2, 3) or not 1 <= scale <= 4:
         print(__doc__, file=sys.stderr)
         return 2
-    brennok, sim = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    runs = int(sys.argv[3]) if len(sys.argv) == 4 else 4
+    brennok, sim = os.path.abspath(arguments[0]), os.path.abspath(arguments[1])
+    runs = int(arguments[2]) if len(arguments) == 3 else 4
     workdir = tempfile.mkdtemp(prefix="brennok-figures.")
+    xvfb = large_screen(workdir) if scale > 1 and not os.environ.get("DISPLAY") else None
     desktop = Desktop(workdir)
     try:
+        if scale > 1:
+            battle_shares(desktop, brennok, runs, scale)
+            return 0
         skip_reference = Simulator(sim, workdir).snap("start intro", "Form1")
         for run in range(3):
             game, mapped, drawn = start_up(desktop, brennok, skip_reference)
@@ -100,19 +139,13 @@ def main():
                   f"first frame after {drawn * 1000:.0f} ms", flush=True)
             game.kill()
             game.wait()
-        peaks = []
-        for firing in (False, True):
-            shares = []
-            for _ in range(runs):
-                share, memory = battle(desktop, brennok, firing)
-                shares.append(share)
-                peaks.append(memory)
-            what = "firing" if firing else "standing"
-            print(f"battle CPU share {what}: {100 * sum(shares) / len(shares):.1f}% of a core over "
-                  f"{runs} x {WINDOW_SECONDS} s (runs: {', '.join(f'{100 * s:.1f}%' for s in shares)})", flush=True)
+        peaks = battle_shares(desktop, brennok, runs, scale)
         print(f"peak memory of a whole run: {max(peaks):.1f} MB (VmHWM, highest of {len(peaks)} runs)")
     finally:
         desktop.close()
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait(10)
     return 0
 
 
