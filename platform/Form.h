@@ -35,7 +35,7 @@ struct FormLayout {
   std::uint32_t back_color = 0;         // where the background does not reach
   // The form whose window this one belongs to: shown, it stays in front of
   // that window. Empty for an independent window.
-  std::string owner;
+  std::string owner = {};
 };
 
 class Form {
