@@ -386,7 +386,12 @@ class WholeRun:
                 errors = self.game.stderr.read().decode(errors="replace")
                 raise Failure(f"the game ended (status {self.game.returncode}) when its window was minimised as "
                               f"the pointer entered: {errors[-2000:]}")
-        wait_for("the window back at its place", lambda: d.geometry(window) == screen, 10)
+        # The last activation may have raced the minimising: ask again until it is back.
+        def back():
+            d.run("xdotool", "windowactivate", window, check=False)
+            return window in d.windows(pid=self.game.pid) and d.geometry(window) == screen
+
+        wait_for("the window back at its place", back, 10, interval=0.3)
         print(f"ok: minimised {times} times as the pointer entered, the game runs on in place", flush=True)
 
     def second_copy_ends_at_once(self):
