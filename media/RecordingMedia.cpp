@@ -25,7 +25,10 @@ class RecordingVideoPlayer : public VideoPlayer {
 
 void RecordingMedia::Log::Add(std::string call) {
   std::lock_guard lock(mutex);
-  calls.push_back(std::move(call));
+  if (calls.size() < kMaxKeptCalls)
+    calls.push_back(std::move(call));
+  else
+    ++dropped;
 }
 
 std::string RecordingMedia::Log::Relative(const std::string& path) const {
@@ -52,8 +55,10 @@ std::unique_ptr<VideoPlayer> RecordingMedia::NewVideoPlayer(std::string control)
   return std::make_unique<RecordingVideoPlayer>(log_, std::move(control));
 }
 
-std::vector<std::string> RecordingMedia::TakeCalls() {
+std::vector<std::string> RecordingMedia::TakeCalls(std::uint64_t* dropped) {
   std::lock_guard lock(log_->mutex);
+  const std::uint64_t not_kept = std::exchange(log_->dropped, 0);
+  if (dropped) *dropped = not_kept;
   return std::exchange(log_->calls, {});
 }
 

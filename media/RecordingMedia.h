@@ -10,9 +10,13 @@
 //   its "play" and "close"                      -> "video Form5.MM play", "video Form5.MM close"
 // Paths that begin with the program folder are written from the "/" after it;
 // other paths are written whole. A wave played with flags other than 1 gets
-// " flags N" appended. Calls may come from any thread.
+// " flags N" appended. Calls may come from any thread. At most kMaxKeptCalls
+// calls are kept between two takes; later ones are only counted, so a long run
+// that nobody reads (a video looping for hours) cannot fill the memory.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,14 +35,18 @@ class RecordingMedia : public MediaSystem {
   void sndPlaySoundA(const std::string& path, unsigned flags) override;
   std::unique_ptr<VideoPlayer> NewVideoPlayer(std::string control) override;
 
-  // Hands over the calls recorded since the last TakeCalls() and forgets them.
-  std::vector<std::string> TakeCalls();
+  static constexpr std::size_t kMaxKeptCalls = 10000;
+
+  // Hands over the calls recorded since the last TakeCalls() and forgets them;
+  // `dropped`, when given, receives how many more came and were not kept.
+  std::vector<std::string> TakeCalls(std::uint64_t* dropped = nullptr);
 
   // The shared record; video players keep it alive after the media system goes.
   struct Log {
     std::string program_folder;
     std::mutex mutex;
     std::vector<std::string> calls;
+    std::uint64_t dropped = 0;
     void Add(std::string call);
     std::string Relative(const std::string& path) const;
   };

@@ -7,11 +7,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/GameClock.h"
 
 class Form;
+
+// A point on the desktop, in pixels from its top-left corner.
+struct DesktopPoint {
+  int x = 0, y = 0;
+  bool operator==(const DesktopPoint&) const = default;
+};
 
 class Backend {
  public:
@@ -40,4 +47,8 @@ class Backend {
   virtual void RefreshNow(Form& form) = 0;
   // The program ends: close every window and stop the event loop.
   virtual void Quit() = 0;
+  // Where the top-left corner of the form's client area lies on the desktop,
+  // when the backend knows better than the form's own layout (a window the
+  // player moved); none means the place the layout asks for.
+  virtual std::optional<DesktopPoint> ClientOrigin(const Form&) const { return std::nullopt; }
 };

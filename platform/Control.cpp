@@ -38,10 +38,24 @@ void Control::SetVisible(bool visible) {
   Changed();
 }
 
+namespace {
+
+// A position or size in whole pixels, rounded half away from zero. Values
+// beyond a billion pixels (or not a number) stay a billion off, so that a
+// corner plus a size still fits an int.
+int WholePixels(double value) {
+  constexpr double kFarOff = 1e9;
+  if (!(value > -kFarOff)) return -static_cast<int>(kFarOff);
+  if (value > kFarOff) return static_cast<int>(kFarOff);
+  return static_cast<int>(std::lround(value));
+}
+
+}  // namespace
+
 PixelRect Control::DrawnArea() const {
-  const int left = static_cast<int>(std::lround(rect_.left));
-  const int top = static_cast<int>(std::lround(rect_.top));
-  return {left, top, left + static_cast<int>(std::lround(rect_.width)), top + static_cast<int>(std::lround(rect_.height))};
+  const int left = WholePixels(rect_.left);
+  const int top = WholePixels(rect_.top);
+  return {left, top, left + WholePixels(rect_.width), top + WholePixels(rect_.height)};
 }
 
 bool Control::Contains(double x, double y) const {

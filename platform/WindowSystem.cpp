@@ -143,6 +143,11 @@ void WindowSystem::Deliver(Form& form, Control* target, MouseAction action, int 
   }
 }
 
+DesktopPoint WindowSystem::ClientOrigin(const Form& form) const {
+  if (const std::optional<DesktopPoint> place = backend_.ClientOrigin(form)) return *place;
+  return {form.Layout().left.value_or(0), form.Layout().top.value_or(0)};
+}
+
 void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, double x, double y) {
   if (ended_ || !form.alive_ || !form.visible_) return;
   if (Paused()) {
@@ -153,14 +158,21 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
   RunHandler([&] {
     const bool captured = capture_.buttons != 0 && capture_.form != nullptr;
     Form& target_form = captured ? *capture_.form : form;
+    // The point as the capturing form sees it.
+    double target_x = x, target_y = y;
+    if (&target_form != &form) {
+      const DesktopPoint from = ClientOrigin(form), to = ClientOrigin(target_form);
+      target_x += static_cast<double>(from.x) - to.x;
+      target_y += static_cast<double>(from.y) - to.y;
+    }
     switch (action) {
       case MouseAction::Move:
-        Deliver(target_form, captured ? capture_.control : ControlAt(form, x, y), action, 0, x, y);
+        Deliver(target_form, captured ? capture_.control : ControlAt(form, x, y), action, 0, target_x, target_y);
         break;
       case MouseAction::Down:
         if (!captured) capture_ = {&form, ControlAt(form, x, y), 0};
         capture_.buttons |= button;
-        Deliver(*capture_.form, capture_.control, action, button, x, y);
+        Deliver(*capture_.form, capture_.control, action, button, target_x, target_y);
         break;
       case MouseAction::Up: {
         if (!captured || !(capture_.buttons & button)) {
@@ -171,7 +183,7 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
         const Capture held = capture_;
         capture_.buttons &= ~button;
         if (capture_.buttons == 0) capture_ = {};
-        Deliver(*held.form, held.control, action, button, x, y);
+        Deliver(*held.form, held.control, action, button, target_x, target_y);
         const bool same_place = held.form == &form && ControlAt(form, x, y) == held.control;
         if (capture_.buttons == 0 && (held.buttons & ~button) == 0 && same_place && held.form->alive_) {
           if (held.control) {

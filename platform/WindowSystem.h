@@ -8,9 +8,11 @@
 // Mouse rules: an event goes to the topmost visible control under the pointer,
 // else to the form's own surface. After a button goes down, moves and the
 // button-up go to that same control or surface wherever the pointer is, until
-// every button is up again. A click is a button-down and a button-up on the
-// same control (or surface); Click runs after MouseUp. Events for hidden or
-// unloaded forms, or hidden controls, are dropped.
+// every button is up again; a point on another form reaches the capturing form
+// in its own client coordinates, through the two windows' places on the
+// desktop. A click is a button-down and a button-up on the same control (or
+// surface); Click runs after MouseUp. Events for hidden or unloaded forms, or
+// hidden controls, are dropped.
 //
 // Pause: P stops the game and P again lets it go on. While it stands the
 // backend's clock stands (no timer fires, videos and sounds hold), every
@@ -60,6 +62,11 @@ class WindowSystem {
   // Forms by name, for the simulator and the backends.
   const std::vector<FormSlotBase*>& Slots() const { return slots_; }
   FormSlotBase* FindSlot(const std::string& name) const;
+
+  // Where the form's client area lies on the desktop: what the backend says,
+  // else the place of its layout; a form that leaves its place to the window
+  // system and that the backend does not place sits at the desktop's corner.
+  DesktopPoint ClientOrigin(const Form& form) const;
 
   // Backends: dispatch a mouse event at client point (x, y) of `form`.
   void DispatchMouse(Form& form, MouseAction action, int button, double x, double y);

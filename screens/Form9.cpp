@@ -1,5 +1,7 @@
 #include "screens/Form9.h"
 
+#include <limits>
+
 #include "assets/Pictures.h"
 #include "battle/Form5.h"
 #include "app/Game.h"
@@ -7,6 +9,7 @@
 
 namespace {
 
+constexpr std::int32_t kMaxBombs = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kRed = Rgb(255, 0, 0);
 constexpr std::uint32_t kGreen = Rgb(0, 128, 0);
@@ -98,7 +101,8 @@ void Form9::SilverPistolBought() {
 // Three more bombs, and a short fuse from now on. A fuse that is burning
 // restarts: that bomb goes off 400 ms after the purchase.
 void Form9::BombsBought() {
-  game.state.Bombs += 3;
+  // The supply stops at the largest count it can hold.
+  game.state.Bombs = game.state.Bombs > kMaxBombs - 3 ? kMaxBombs : game.state.Bombs + 3;
   if (::Form5* battle = game.Form5.Get()) battle->Timer4.SetInterval(400);
 }
 

@@ -70,6 +70,22 @@ TEST(RecordingMedia, TakeCallsHandsOverOnlyNewCalls) {
   EXPECT_EQ(media.TakeCalls(), std::vector<std::string>{"close logo.mp3"});
 }
 
+TEST(RecordingMedia, KeepsABoundedNumberOfCallsBetweenTakesAndCountsTheRest) {
+  RecordingMedia media(kFolder);
+  const std::size_t limit = RecordingMedia::kMaxKeptCalls;
+  for (std::size_t i = 0; i < limit + 25; ++i) media.mciExecute("play " + std::to_string(i));
+  std::uint64_t dropped = 0;
+  const auto calls = media.TakeCalls(&dropped);
+  ASSERT_EQ(calls.size(), limit);
+  EXPECT_EQ(calls.front(), "play 0");
+  EXPECT_EQ(calls.back(), "play " + std::to_string(limit - 1));
+  EXPECT_EQ(dropped, 25u);
+  // The next take starts afresh.
+  media.mciExecute("close 1");
+  EXPECT_EQ(media.TakeCalls(&dropped), std::vector<std::string>{"close 1"});
+  EXPECT_EQ(dropped, 0u);
+}
+
 TEST(RecordingMedia, KeepsCallsFromSeveralThreadsWhole) {
   RecordingMedia media(kFolder);
   std::vector<std::thread> threads;

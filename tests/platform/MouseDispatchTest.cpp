@@ -4,6 +4,7 @@
 // hidden forms and hidden controls go nowhere.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "platform/HeadlessBackend.h"
@@ -15,8 +16,10 @@ namespace {
 // left part of Label1; Image1 is a hidden click area.
 class MouseForm : public Form {
  public:
-  MouseForm(WindowSystem& windows, std::vector<std::string>& events)
-      : Form(windows, FormLayout{"Mouse", "Mouse", 320, 200, {}, {}, nullptr, 0, {}}), events_(events) {
+  // `left` and `top`: the desktop place of the client area, if the form has one.
+  MouseForm(WindowSystem& windows, std::vector<std::string>& events, std::string name = "Mouse",
+            std::optional<int> left = {}, std::optional<int> top = {})
+      : Form(windows, FormLayout{name, name, 320, 200, left, top, nullptr, 0, {}}), events_(events) {
     for (Control* control : Controls()) Listen(*control);
   }
 
@@ -164,6 +167,76 @@ TEST_F(MouseDispatchTest, NothingIsDeliveredAfterTheProgramEnded) {
   Move(20, 20);
   Down(1, 20, 20);
   EXPECT_TRUE(events.empty());
+}
+
+// Two windows on the desktop: a point of the second lies (76, 19) further
+// right and down on the first, as the shop lies over the battle screen.
+class CaptureAcrossForms : public ::testing::Test {
+ protected:
+  // A backend on which the player may have moved the first window.
+  class MovableBackend : public HeadlessBackend {
+   public:
+    std::optional<DesktopPoint> ClientOrigin(const Form& form) const override {
+      if (moved && form.Name() == "Back") return moved;
+      return std::nullopt;
+    }
+    std::optional<DesktopPoint> moved;
+  };
+
+  void SetUp() override {
+    back.Show();
+    front.Show();
+  }
+  void On(FormSlot<MouseForm>& slot, MouseAction action, int button, double x, double y) {
+    windows.DispatchMouse(*slot.Get(), action, button, x, y);
+  }
+
+  MovableBackend backend;
+  WindowSystem windows{backend};
+  std::vector<std::string> back_events, front_events;
+  FormSlot<MouseForm> back{windows, "Back",
+                           [this] { return std::make_unique<MouseForm>(windows, back_events, "Back", 171, 115); }};
+  FormSlot<MouseForm> front{windows, "Front",
+                            [this] { return std::make_unique<MouseForm>(windows, front_events, "Front", 247, 134); }};
+};
+
+TEST_F(CaptureAcrossForms, ThePointReachesTheCapturingSurfaceInItsOwnCoordinates) {
+  On(back, MouseAction::Down, 1, 5, 5);
+  On(front, MouseAction::Move, 0, 100, 50);
+  On(front, MouseAction::Up, 1, 0, 0);
+  On(front, MouseAction::Move, 0, 5, 5);  // the capture is over: the shop's own
+  const std::vector<std::string> expected = {"Form.MouseDown(1,5,5)", "Form.MouseMove(0,176,69)",
+                                             "Form.MouseUp(1,76,19)"};
+  EXPECT_EQ(back_events, expected);
+  EXPECT_EQ(front_events, std::vector<std::string>{"Form.MouseMove(0,5,5)"});
+}
+
+TEST_F(CaptureAcrossForms, ACapturingControlGetsThePointInItsOwnCoordinates) {
+  On(back, MouseAction::Down, 1, 120, 40);  // Label1, beside Picture1
+  On(front, MouseAction::Move, 0, 10, 10);
+  On(front, MouseAction::Down, 2, 30, -20);
+  const std::vector<std::string> expected = {"Label1.MouseDown(1,70,10)", "Label1.MouseMove(0,36,-1)",
+                                             "Label1.MouseDown(2,56,-31)"};
+  EXPECT_EQ(back_events, expected);
+  EXPECT_TRUE(front_events.empty());
+}
+
+TEST_F(CaptureAcrossForms, TheBackendsPlaceOfAWindowWinsOverItsLayout) {
+  backend.moved = DesktopPoint{500, 500};
+  On(back, MouseAction::Down, 1, 5, 5);
+  On(front, MouseAction::Move, 0, 0, 0);
+  EXPECT_EQ(back_events.back(), "Form.MouseMove(0,-253,-366)");
+  EXPECT_EQ(windows.ClientOrigin(*back.Get()), (DesktopPoint{500, 500}));
+  EXPECT_EQ(windows.ClientOrigin(*front.Get()), (DesktopPoint{247, 134}));
+}
+
+TEST(WindowPlaces, AFormThatLeavesItsPlaceToTheHeadlessDesktopSitsAtItsCorner) {
+  HeadlessBackend backend;
+  WindowSystem windows{backend};
+  std::vector<std::string> events;
+  FormSlot<MouseForm> form{windows, "Mouse", [&] { return std::make_unique<MouseForm>(windows, events); }};
+  form.Show();
+  EXPECT_EQ(windows.ClientOrigin(*form.Get()), (DesktopPoint{0, 0}));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+
 #include "platform/FormPainter.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/PngFile.h"
@@ -129,6 +131,42 @@ TEST(SnapshotTest, AFileThatCannotBeWrittenIsReported) {
   FormSlot<HudForm> hud(windows, "Hud", [&] { return std::make_unique<HudForm>(windows); });
   hud.Show();
   EXPECT_FALSE(backend.Snapshot(*hud.Get(), "/nonexistent-folder-of-brennok/shot.png"));
+}
+
+// A box pushed a billion pixels and more off, or given a width no window
+// could hold, keeps its corner and size within a billion pixels, and is
+// painted where it reaches the window.
+TEST(SnapshotTest, ABoxOfAnyPlaceAndSizeIsPaintedWhereItReaches) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  FormSlot<HudForm> hud(windows, "Hud", [&] { return std::make_unique<HudForm>(windows); });
+  hud.Show();
+  PictureBox& box = hud->Picture1;
+  struct Case {
+    double left, top, width;
+    PixelRect drawn;
+    bool picture_at_25_25;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {20, 20, 50, {20, 20, 70, 60}, true},
+      {20.5, -0.5, 49.5, {21, -1, 71, 39}, false},  // halves round away from zero
+      {20, 20, 2147483600, {20, 20, 1000000020, 60}, true},
+      {-3e9, 20, 4e9, {-1000000000, 20, 0, 60}, false},
+      {1e300, 20, 1e300, {1000000000, 20, 2000000000, 60}, false},
+      {-1e300, -1e300, -1e300, {-1000000000, -1000000000, -2000000000, -999999960}, false},
+      {nan, nan, nan, {-1000000000, -1000000000, -2000000000, -999999960}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.left << ", " << c.top << ", " << c.width);
+    box.SetLeft(c.left);
+    box.SetTop(c.top);
+    box.SetWidth(c.width);
+    EXPECT_EQ(box.DrawnArea(), c.drawn);
+    Picture shot;
+    backend.Paint(*hud.Get(), shot);
+    EXPECT_EQ(shot.At(25, 25) == kBoxPicture, c.picture_at_25_25);
+  }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 
 namespace sim {
 
+class ScriptReader;
+
 // A script line the simulator cannot run; what() says why.
 class ScriptError : public std::runtime_error {
  public:
@@ -35,15 +37,29 @@ class Simulator {
   // recorded relative to it.
   static constexpr const char* kProgramFolder = "/opt/brennok";
 
+  // The ranges of the script's numbers (see tools/README.md).
+  static constexpr double kMaxWaitMs = 3600000;              // one virtual hour
+  static constexpr long long kMaxTicks = 1000000;
+  static constexpr double kClockLimitMs = 1e12;              // about 31 years
+  static constexpr double kMaxPoint = 1000000;               // mouse X and Y, either sign
+  static constexpr double kMaxFieldValue = 1e9;              // set FIELD and set clip, either sign
+
   Simulator(std::ostream& out, bool trace);
   ~Simulator();
 
   // Runs one script line; blank lines and lines starting with # do nothing.
-  // Throws ScriptError for a line it cannot run.
+  // Throws ScriptError for a line it cannot run, also for any line after the
+  // program has ended.
   void Run(std::string_view line);
-  // Runs a whole script; returns the process exit status (0, or 2 after
-  // writing "line N: reason" to `errors`).
+  // Runs a whole script, line by line, and returns the process exit status:
+  // 0 at its end or when the program ends (after writing the "ended" line,
+  // without reading further); 1 when it cannot be read; 2 after writing
+  // "line N: reason" to `errors` for a line that cannot run.
+  int RunScript(ScriptReader& script, std::ostream& errors);
   int RunScript(std::string_view script, std::ostream& errors);
+  // Whether the program has ended (the menu's exit, the end screen's click, a
+  // frame closed).
+  bool Ended() const { return windows_.Ended(); }
 
   Game& game() { return *game_; }
   HeadlessBackend& backend() { return backend_; }
@@ -59,6 +75,7 @@ class Simulator {
   void Ticks(std::string_view timer_name, long long count);
   void Mouse(std::vector<std::string_view> words);
   void ControlEvent(std::string_view verb, std::string_view form_name, std::string_view control_name);
+  void Close(std::string_view form_name);
   void Set(std::string_view field, std::string_view value);
   void Dump();
   void Snap(std::string_view form_name, std::string_view file);

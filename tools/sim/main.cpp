@@ -2,14 +2,19 @@
 //
 //   brennok-sim [--trace] SCRIPT     (SCRIPT "-" reads standard input)
 //
-// Writes JSON lines to standard output; exits 0 at the end of the script, 1 on
-// bad arguments, and 2 with "line N: reason" on standard error for a line it
-// cannot run. The script language is described in tools/README.md.
-#include <fstream>
+// Writes JSON lines to standard output; exits 0 at the end of the script or
+// when the program ends, 1 on bad arguments or a script that cannot be read,
+// and 2 with "line N: reason" on standard error for a line it cannot run. The
+// script language is described in tools/README.md.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 
+#include "tools/sim/ScriptReader.h"
 #include "tools/sim/Simulator.h"
 
 int main(int argc, char** argv) {
@@ -28,18 +33,18 @@ int main(int argc, char** argv) {
     std::cerr << "usage: brennok-sim [--trace] SCRIPT   (SCRIPT - reads standard input)\n";
     return 1;
   }
-  std::stringstream script;
-  if (path == "-") {
-    script << std::cin.rdbuf();
-  } else {
-    std::ifstream file(path);
-    if (!file) {
-      std::cerr << "brennok-sim: cannot read " << path << "\n";
+  int fd = STDIN_FILENO;
+  if (path != "-") {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      std::cerr << "brennok-sim: cannot read " << path << ": " << std::strerror(errno) << "\n";
       return 1;
     }
-    script << file.rdbuf();
   }
   std::ios::sync_with_stdio(false);
+  sim::ScriptReader script = sim::ScriptReader::FromDescriptor(path == "-" ? "standard input" : path, fd);
   sim::Simulator simulator(std::cout, trace);
-  return simulator.RunScript(script.str(), std::cerr);
+  const int status = simulator.RunScript(script, std::cerr);
+  if (fd != STDIN_FILENO) ::close(fd);
+  return status;
 }

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The brennok-sim executable: where its script comes from, and the exit
+# status and message for each way that can fail.
+# Usage: command_line_test.sh BRENNOK_SIM
+set -u
+sim=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+# expect NAME STATUS STDERR_PATTERN COMMAND...   (stdin from $work/stdin; an
+# empty pattern wants nothing on standard error)
+expect() {
+  local name=$1 status=$2 pattern=$3
+  shift 3
+  "$@" <"$work/stdin" >"$work/out" 2>"$work/err"
+  local got=$?
+  local stderr_ok=1
+  if [[ -z $pattern ]]; then [[ -s $work/err ]] && stderr_ok=0; else grep -qE -- "$pattern" "$work/err" || stderr_ok=0; fi
+  if [[ $got != "$status" || $stderr_ok == 0 ]]; then
+    echo "FAIL $name: status $got (want $status), stderr: $(head -c 300 "$work/err")"
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+printf 'start battle\ndump\n' >"$work/good"
+: >"$work/empty"
+: >"$work/stdin"
+
+expect "no script" 1 '^usage: brennok-sim' "$sim"
+expect "two scripts" 1 '^usage: brennok-sim' "$sim" "$work/good" "$work/good"
+expect "missing file" 1 "^brennok-sim: cannot read $work/missing: No such file or directory\$" "$sim" "$work/missing"
+expect "a folder" 1 "^brennok-sim: cannot read $work: Is a directory\$" "$sim" "$work"
+expect "endless line" 2 '^line 1: the line is longer than 16384 characters$' "$sim" /dev/zero
+expect "empty file" 2 "^line 1: the script ends before 'start battle' or 'start intro'\$" "$sim" "$work/empty"
+expect "good file" 0 '' "$sim" "$work/good"
+[[ $(grep -c '"state"' "$work/out") == 1 ]] || { echo "FAIL good file: no dump"; failures=$((failures + 1)); }
+cp "$work/good" "$work/stdin"
+expect "standard input" 0 '' "$sim" --trace -
+grep -q '"handler":"Form5.Form_Load"' "$work/out" || { echo "FAIL standard input: no trace"; failures=$((failures + 1)); }
+
+exit $((failures > 0))
