@@ -28,11 +28,13 @@ struct ScriptRun {
   std::string errors;
 };
 
+// Runs `script` as brennok-sim runs a file.
 ScriptRun RunScript(const std::string& script, bool trace = false) {
   std::ostringstream out, errors;
   sim::Simulator simulator(out, trace);
+  sim::ScriptReader reader = sim::ScriptReader::FromText(script);
   ScriptRun run;
-  run.status = simulator.RunScript(script, errors);
+  run.status = simulator.RunScript(reader, errors);
   run.out = out.str();
   run.errors = errors.str();
   return run;
@@ -119,6 +121,15 @@ TEST(Simulator, AnErrorComesAfterTheOutputOfTheLinesBeforeIt) {
   const ScriptRun run = RunScript("start battle\ndump\nwait 12");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(Lines(run.out).size(), 1u);
+}
+
+TEST(Simulator, AScriptHeldInMemoryNeedsNoLastLineEnd) {
+  std::ostringstream out, errors;
+  sim::Simulator simulator(out, false);
+  EXPECT_EQ(simulator.RunScript("start battle\nset Money 7\ndump", errors), 0) << errors.str();
+  EXPECT_EQ(Lines(out.str()).at(0)["state"]["Money"], 7);
+  sim::Simulator empty(out, false);
+  EXPECT_EQ(empty.RunScript("", errors), 2);
 }
 
 TEST(Simulator, TakesLinesUpToTheLimitAndCarriageReturns) {

@@ -114,7 +114,9 @@ Simulator::Simulator(std::ostream& out, bool trace) : out_(out), trace_(trace) {
 Simulator::~Simulator() { windows_.SetHandlerObserver(nullptr); }
 
 int Simulator::RunScript(std::string_view script, std::ostream& errors) {
-  ScriptReader reader = ScriptReader::FromText(script);
+  std::string whole(script);
+  if (!whole.empty() && whole.back() != '\n') whole += '\n';
+  ScriptReader reader = ScriptReader::FromText(whole);
   return RunScript(reader, errors);
 }
 
@@ -124,6 +126,7 @@ int Simulator::RunScript(ScriptReader& script, std::ostream& errors) {
     errors << "line " << number << ": " << reason << "\n";
     return 2;
   };
+  if (Ended()) return 0;  // nothing can happen any more: read nothing
   std::string line;
   for (std::size_t number = 1;; ++number) {
     switch (script.Next(line)) {

@@ -53,9 +53,12 @@ class Simulator {
   void Run(std::string_view line);
   // Runs a whole script, line by line, and returns the process exit status:
   // 0 at its end or when the program ends (after writing the "ended" line,
-  // without reading further); 1 when it cannot be read; 2 after writing
+  // without reading further), also at once, reading nothing, when the
+  // program had already ended; 1 when it cannot be read; 2 after writing
   // "line N: reason" to `errors` for a line that cannot run.
   int RunScript(ScriptReader& script, std::ostream& errors);
+  // A script held whole in memory (a test's scenario): its last line needs
+  // no line end, since it cannot have been cut short.
   int RunScript(std::string_view script, std::ostream& errors);
   // Whether the program has ended (the menu's exit, the end screen's click, a
   // frame closed).
