@@ -50,5 +50,5 @@ class Backend {
   // Where the top-left corner of the form's client area lies on the desktop,
   // when the backend knows better than the form's own layout (a window the
   // player moved); none means the place the layout asks for.
-  virtual std::optional<DesktopPoint> ClientOrigin(const Form&) const { return std::nullopt; }
+  virtual std::optional<DesktopPoint> ClientPlace(const Form&) const { return std::nullopt; }
 };

@@ -144,7 +144,7 @@ void WindowSystem::Deliver(Form& form, Control* target, MouseAction action, int 
 }
 
 DesktopPoint WindowSystem::ClientOrigin(const Form& form) const {
-  if (const std::optional<DesktopPoint> place = backend_.ClientOrigin(form)) return *place;
+  if (const std::optional<DesktopPoint> place = backend_.ClientPlace(form)) return *place;
   return {form.Layout().left.value_or(0), form.Layout().top.value_or(0)};
 }
 

@@ -176,7 +176,7 @@ class CaptureAcrossForms : public ::testing::Test {
   // A backend on which the player may have moved the first window.
   class MovableBackend : public HeadlessBackend {
    public:
-    std::optional<DesktopPoint> ClientOrigin(const Form& form) const override {
+    std::optional<DesktopPoint> ClientPlace(const Form& form) const override {
       if (moved && form.Name() == "Back") return moved;
       return std::nullopt;
     }
