@@ -3,10 +3,10 @@
 // Real windows through SDL, real sound and video, one Game; the intro starts
 // the run and the event loop goes on until a screen ends the program. A copy
 // started while another runs ends in the intro's start-up, before any window
-// shows. The bare-name sounds are looked up in the current directory, so the
-// program is started from its own folder (the launcher and the run script do
-// so). The options are in app/Options.h; a wrong one ends the program with
-// status 2 before any window shows.
+// shows. The bare-name sounds are looked up in the current directory and,
+// when a file is not there, in the program folder, so the game sounds the
+// same wherever it is started from. The options are in app/Options.h; a wrong
+// one ends the program with status 2 before any window shows.
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   }
   backend.SetIcon(assets::Get("Form1", "icon48mask"), assets::Get("Form1", "icon48"));
   WindowSystem windows(backend);
-  media::PlaybackMedia media;
+  media::PlaybackMedia media(backend.ProgramFolder());
   media.SetVolume(options.volume);
   media.SetMuted(options.mute);
   // M turns the sound off and on; the game's rules never see the key.

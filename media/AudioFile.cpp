@@ -18,23 +18,30 @@ std::unique_ptr<AudioFile> AudioFile::Open(const std::string& path, const std::a
 }
 
 AudioFile::AudioFile(FormatPtr input, int stream, CodecPtr decoder)
-    : input_(std::move(input)), stream_(stream), decoder_(std::move(decoder)), packet_(av_packet_alloc()) {}
+    : input_(std::move(input)),
+      stream_(stream),
+      decoder_(std::move(decoder)),
+      packet_(av_packet_alloc()),
+      last_sound_at_(BytesRead(input_.get())) {}
 
 bool AudioFile::DecodeMore(std::vector<float>& out) {
   if (ended_ || !packet_) return false;
+  const std::size_t before = out.size();
   // A few packets at most per call, so that a file of other streams only
   // cannot keep the sound board busy.
+  LimitReading(input_.get(), last_sound_at_ + kSilentBytes);
   for (int tries = 0; tries < 16; ++tries) {
     if (av_read_frame(input_.get(), packet_.get()) < 0) {
       decoder_.Decode(nullptr, out);
       ended_ = true;
-      return !out.empty();
+      return out.size() > before;
     }
     const bool ours = packet_->stream_index == stream_;
     if (ours) decoder_.Decode(packet_.get(), out);
     av_packet_unref(packet_.get());
-    if (ours) return true;
+    if (ours) break;
   }
+  if (out.size() > before) last_sound_at_ = BytesRead(input_.get());
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <vector>
 
 #include "media/VideoFilePlayer.h"
@@ -14,6 +15,10 @@ namespace {
 // The shot's name on the sound board; no command string can name it, since
 // command names never hold a space.
 const std::string kShotKey = " shot";
+
+// How long the end of the program waits for media workers to notice that
+// they were stopped; one held up by its file is left behind.
+constexpr auto kWorkersEndWait = std::chrono::milliseconds(300);
 
 std::vector<std::string_view> Words(std::string_view text) {
   std::vector<std::string_view> words;
@@ -36,17 +41,24 @@ bool SameVerb(std::string_view word, std::string_view verb) {
 
 }  // namespace
 
-PlaybackMedia::PlaybackMedia()
-    : mixer_(std::make_shared<AudioMixer>()), sounds_(std::make_unique<SoundBoard>(mixer_)) {}
+PlaybackMedia::PlaybackMedia(std::string program_folder)
+    : program_folder_(std::move(program_folder)),
+      mixer_(std::make_shared<AudioMixer>()),
+      workers_(std::make_shared<MediaWorkers>()),
+      sounds_(std::make_unique<SoundBoard>(mixer_, workers_)) {}
 
-PlaybackMedia::~PlaybackMedia() = default;
+PlaybackMedia::~PlaybackMedia() {
+  sounds_.reset();
+  workers_->WaitIdle(kWorkersEndWait);
+}
 
 void PlaybackMedia::mciExecute(std::string_view command) {
   const auto words = Words(command);
   if (words.size() != 2) return;
   const std::string name(words[1]);
   if (SameVerb(words[0], "play")) {
-    sounds_->Play(name, name);
+    const bool bare = name.find('/') == std::string::npos;
+    sounds_->Play(name, name, bare && !program_folder_.empty() ? program_folder_ + "/" + name : std::string());
   } else if (SameVerb(words[0], "close")) {
     sounds_->Close(name);
   }
@@ -61,7 +73,7 @@ void PlaybackMedia::sndPlaySoundA(const std::string& path, unsigned) {
 }
 
 std::unique_ptr<VideoPlayer> PlaybackMedia::NewVideoPlayer(std::string) {
-  return std::make_unique<VideoFilePlayer>(mixer_);
+  return std::make_unique<VideoFilePlayer>(mixer_, workers_);
 }
 
 }  // namespace media

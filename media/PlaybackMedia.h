@@ -5,8 +5,15 @@
 // (the verb in any case, the name as the file is called); anything else does
 // nothing. The shot of sndPlaySoundA always plays asynchronously, whatever the
 // flags, because no handler may wait for a sound; a new shot replaces one
-// still sounding, and an empty path silences it. Without a sound device
-// everything works and stays silent; videos still show.
+// still sounding, and an empty path silences it. A bare sound name is the
+// file of that name in the current directory or, when there is no such file
+// there, in the program folder, so the game is never mute because of where it
+// was started. Without a sound device everything works and stays silent;
+// videos still show.
+//
+// No call ever waits for a file, and neither does the destructor: it stops
+// every sound (the video controls stop their videos), gives the media workers
+// a moment to end, and leaves behind any that a file still holds up.
 #pragma once
 
 #include <memory>
@@ -15,13 +22,16 @@
 
 #include "media/AudioMixer.h"
 #include "media/Media.h"
+#include "media/MediaWorkers.h"
 #include "media/SoundBoard.h"
 
 namespace media {
 
 class PlaybackMedia : public MediaSystem {
  public:
-  PlaybackMedia();
+  // `program_folder`: where bare sound names are looked for when the current
+  // directory has no such file; empty for nowhere else.
+  explicit PlaybackMedia(std::string program_folder = {});
   ~PlaybackMedia() override;
 
   void mciExecute(std::string_view command) override;
@@ -35,11 +45,15 @@ class PlaybackMedia : public MediaSystem {
   bool Muted() const { return mixer_->Muted(); }
   // Sounds open now (played and neither closed nor played out), the shot included.
   std::size_t OpenSounds() { return sounds_->OpenSounds(); }
+  // Media workers still running, stopped or not.
+  std::size_t LiveWorkers() const { return workers_->Live(); }
   // Voices the mixer plays now, sounds and sound tracks of videos.
   std::size_t PlayingVoices() const { return mixer_->VoiceCount(); }
 
  private:
+  std::string program_folder_;
   std::shared_ptr<AudioMixer> mixer_;
+  std::shared_ptr<MediaWorkers> workers_;
   std::unique_ptr<SoundBoard> sounds_;
 };
 

@@ -1,127 +1,156 @@
-// SoundBoard: opens, streams and stops the sounds played by name.
+// SoundBoard: one media worker per sound opens, streams and stops it.
 #include "media/SoundBoard.h"
 
-#include <chrono>
-#include <iterator>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <utility>
+#include <vector>
+
+#include "media/AudioFile.h"
 
 namespace media {
 
 namespace {
 
 // A voice holds a second and a half of sound and is topped up whenever less
-// than half a second is left, which covers any pause of the board's thread.
+// than half a second is left, which covers any pause of its worker.
 constexpr std::size_t kVoiceFrames = kMixRate * 3 / 2;
 constexpr std::size_t kLowWater = kMixRate / 2 * kMixChannels;
-// Decode calls per sound and round, so that one sound cannot starve the rest.
-constexpr int kDecodesPerRound = 64;
-constexpr auto kRoundPause = std::chrono::milliseconds(20);
+constexpr auto kFeedPause = std::chrono::milliseconds(20);
+
+bool Missing(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
 
 }  // namespace
 
-SoundBoard::SoundBoard(std::shared_ptr<AudioMixer> mixer) : mixer_(std::move(mixer)) {
-  thread_ = std::thread([this] { Run(); });
-}
+struct SoundBoard::Sound {
+  enum class State { kOpening, kPlaying, kOver };
 
-SoundBoard::~SoundBoard() {
-  {
-    std::lock_guard lock(mutex_);
-    quitting_ = true;
+  std::atomic<State> state{State::kOpening};
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::shared_ptr<Voice> voice;  // under `mutex`; set once the file is open
+
+  // Anyone: silences the sound at once and lets its worker go.
+  void Stop() {
+    std::lock_guard lock(mutex);
+    stop.store(true);
+    if (voice) voice->Stop();
+    wake.notify_all();
   }
-  stop_.store(true);
-  wake_.notify_all();
-  thread_.join();
-  for (auto& [key, sound] : sounds_) sound.voice->Stop();
-}
 
-void SoundBoard::Play(std::string key, std::string path) {
-  if (!mixer_->HasDevice()) return;
-  Submit({Request::Kind::kPlay, std::move(key), std::move(path)});
-}
+  bool Open() const { return state.load() == State::kPlaying && !voice->Over(); }
+};
 
-void SoundBoard::Close(std::string key) { Submit({Request::Kind::kClose, std::move(key), {}}); }
+namespace {
 
-std::size_t SoundBoard::OpenSounds() {
-  std::unique_lock lock(mutex_);
-  const std::size_t ticket = ++counts_asked_;
-  requests_.push_back({Request::Kind::kCount, {}, {}});
-  wake_.notify_all();
-  counted_.wait(lock, [&] { return counts_done_ >= ticket || quitting_; });
-  return open_count_;
-}
+class Feeder {
+ public:
+  Feeder(std::unique_ptr<AudioFile> file, std::shared_ptr<Voice> voice)
+      : file_(std::move(file)), voice_(std::move(voice)) {}
 
-void SoundBoard::Submit(Request request) {
-  {
-    std::lock_guard lock(mutex_);
-    requests_.push_back(std::move(request));
-  }
-  wake_.notify_all();
-}
-
-void SoundBoard::Run() {
-  std::unique_lock lock(mutex_);
-  while (!quitting_) {
-    while (!requests_.empty() && !quitting_) {
-      Request request = std::move(requests_.front());
-      requests_.pop_front();
-      lock.unlock();
-      Handle(request);
-      lock.lock();
-    }
-    lock.unlock();
-    for (auto entry = sounds_.begin(); entry != sounds_.end();) {
-      entry = Feed(entry->second) ? std::next(entry) : sounds_.erase(entry);
-    }
-    lock.lock();
-    wake_.wait_for(lock, kRoundPause, [this] { return quitting_ || !requests_.empty(); });
-  }
-}
-
-void SoundBoard::Handle(const Request& request) {
-  if (request.kind == Request::Kind::kCount) {
-    std::erase_if(sounds_, [](const auto& entry) { return entry.second.voice->Over(); });
-    std::lock_guard lock(mutex_);
-    open_count_ = sounds_.size();
-    ++counts_done_;
-    counted_.notify_all();
-    return;
-  }
-  if (auto found = sounds_.find(request.key); found != sounds_.end()) {
-    found->second.voice->Stop();
-    sounds_.erase(found);
-  }
-  if (request.kind == Request::Kind::kClose) return;
-  Sound sound;
-  sound.file = AudioFile::Open(request.path, stop_);
-  if (!sound.file) return;
-  sound.voice = std::make_shared<Voice>(kVoiceFrames);
-  if (!Feed(sound)) return;
-  mixer_->Add(sound.voice);
-  sounds_.emplace(request.key, std::move(sound));
-}
-
-bool SoundBoard::Feed(Sound& sound) {
-  if (sound.voice->Over()) return false;
-  for (int decodes = 0; decodes < kDecodesPerRound && sound.voice->Buffered() < kLowWater;) {
-    if (sound.pending_at < sound.pending.size()) {
-      const std::size_t taken =
-          sound.voice->Write(sound.pending.data() + sound.pending_at, sound.pending.size() - sound.pending_at);
-      sound.pending_at += taken;
-      if (taken == 0) break;
-      continue;
-    }
-    sound.pending.clear();
-    sound.pending_at = 0;
-    ++decodes;
-    if (!sound.file || !sound.file->DecodeMore(sound.pending)) {
-      sound.file.reset();
-      if (sound.pending.empty()) {
-        sound.voice->Finish();
-        break;
+  // Tops the voice up to the low water mark; false once the sound is over.
+  bool Feed() {
+    while (!voice_->Over() && voice_->Buffered() < kLowWater) {
+      if (at_ < pending_.size()) {
+        const std::size_t taken = voice_->Write(pending_.data() + at_, pending_.size() - at_);
+        at_ += taken;
+        if (taken == 0) break;
+        continue;
+      }
+      pending_.clear();
+      at_ = 0;
+      if (!file_ || !file_->DecodeMore(pending_)) {
+        file_.reset();
+        if (pending_.empty()) {
+          voice_->Finish();
+          break;
+        }
       }
     }
+    return !voice_->Over();
   }
-  return !sound.voice->Over();
+
+ private:
+  std::unique_ptr<AudioFile> file_;
+  std::shared_ptr<Voice> voice_;
+  // Decoded samples that did not fit into the voice yet.
+  std::vector<float> pending_;
+  std::size_t at_ = 0;
+};
+
+void PlaySound(SoundBoard::Sound& sound, AudioMixer& mixer, MediaWorkers& workers, const std::string& path,
+               const std::string& fallback) {
+  using State = SoundBoard::Sound::State;
+  auto over = [&] {
+    sound.state.store(State::kOver);
+    workers.Notify();
+  };
+  const std::string& chosen = !fallback.empty() && Missing(path) ? fallback : path;
+  std::unique_ptr<AudioFile> file = AudioFile::Open(chosen, sound.stop);
+  if (!file) return over();
+  auto voice = std::make_shared<Voice>(kVoiceFrames);
+  {
+    std::lock_guard lock(sound.mutex);
+    if (sound.stop.load()) return over();
+    sound.voice = voice;
+  }
+  Feeder feeder(std::move(file), voice);
+  if (!feeder.Feed()) return over();
+  mixer.Add(voice);
+  sound.state.store(State::kPlaying);
+  workers.Notify();
+  while (feeder.Feed()) {
+    std::unique_lock lock(sound.mutex);
+    sound.wake.wait_for(lock, kFeedPause, [&] { return sound.stop.load(); });
+  }
+  over();
+}
+
+}  // namespace
+
+SoundBoard::SoundBoard(std::shared_ptr<AudioMixer> mixer, std::shared_ptr<MediaWorkers> workers)
+    : mixer_(std::move(mixer)), workers_(std::move(workers)) {}
+
+SoundBoard::~SoundBoard() {
+  for (auto& [key, sound] : sounds_) sound->Stop();
+}
+
+void SoundBoard::Play(std::string key, std::string path, std::string fallback) {
+  if (!mixer_->HasDevice()) return;
+  Close(key);
+  std::erase_if(sounds_, [](const auto& entry) { return entry.second->state.load() == Sound::State::kOver; });
+  auto sound = std::make_shared<Sound>();
+  const bool started = workers_->Start(
+      [sound, mixer = mixer_, workers = workers_, path = std::move(path), fallback = std::move(fallback)] {
+        PlaySound(*sound, *mixer, *workers, path, fallback);
+      });
+  if (started) sounds_.emplace(std::move(key), std::move(sound));
+}
+
+void SoundBoard::Close(std::string key) {
+  if (auto found = sounds_.find(key); found != sounds_.end()) {
+    found->second->Stop();
+    sounds_.erase(found);
+  }
+}
+
+std::size_t SoundBoard::OpenSounds(std::chrono::milliseconds limit) {
+  workers_->WaitUntil(
+      [this] {
+        for (const auto& [key, sound] : sounds_)
+          if (sound->state.load() == Sound::State::kOpening) return false;
+        return true;
+      },
+      limit);
+  std::erase_if(sounds_, [](const auto& entry) { return entry.second->state.load() == Sound::State::kOver; });
+  std::size_t open = 0;
+  for (const auto& [key, sound] : sounds_) open += sound->Open() ? 1 : 0;
+  return open;
 }
 
 }  // namespace media

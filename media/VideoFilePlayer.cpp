@@ -30,6 +30,8 @@ constexpr double kMaxFrameGap = 1.0;
 constexpr double kDefaultFrameGap = 1.0 / 25;
 // The video's sound track runs at most this far ahead of the device.
 constexpr std::size_t kSoundTrackFrames = kMixRate * 3;
+// Bytes a video may be read without yielding a picture or any sound.
+constexpr std::int64_t kBarrenBytes = 8 << 20;
 
 }  // namespace
 
@@ -70,7 +72,9 @@ class Playback {
     }
     if (!video_ && !sound_) return;
     start_ = Clock::now();
+    last_output_at_ = BytesRead(input_.get());
     while (!session_->Stopped()) {
+      LimitReading(input_.get(), last_output_at_ + kBarrenBytes);
       if (av_read_frame(input_.get(), packet_.get()) < 0) break;
       if (packet_->stream_index == video_stream_ && video_) {
         ShowPictures(packet_.get());
@@ -117,6 +121,7 @@ class Playback {
     if (!session_->surface) return;
     const std::uint32_t* pixels = converter_.Convert(frame);
     if (pixels == nullptr) return;
+    last_output_at_ = BytesRead(input_.get());
     // Under the session's lock, so that a Close() clearing the surface
     // cannot be overtaken by a picture of the stopped video.
     std::lock_guard lock(session_->mutex);
@@ -127,6 +132,7 @@ class Playback {
   void PlaySound(const AVPacket* packet) {
     samples_.clear();
     sound_->Decode(packet, samples_);
+    if (!samples_.empty()) last_output_at_ = BytesRead(input_.get());
     voice_->Write(samples_.data(), samples_.size());
   }
 
@@ -143,17 +149,16 @@ class Playback {
   PictureConverter converter_;
   std::vector<float> samples_;
   Clock::time_point start_;
+  std::int64_t last_output_at_ = 0;  // bytes read when a picture or sound last came out
   double previous_time_ = -kDefaultFrameGap;
 };
 
 }  // namespace
 
-VideoFilePlayer::VideoFilePlayer(std::shared_ptr<AudioMixer> mixer) : mixer_(std::move(mixer)) {}
+VideoFilePlayer::VideoFilePlayer(std::shared_ptr<AudioMixer> mixer, std::shared_ptr<MediaWorkers> workers)
+    : mixer_(std::move(mixer)), workers_(std::move(workers)) {}
 
-VideoFilePlayer::~VideoFilePlayer() {
-  Close();
-  if (worker_.joinable()) worker_.join();
-}
+VideoFilePlayer::~VideoFilePlayer() { Close(); }
 
 void VideoFilePlayer::Open(const std::string& path) {
   StopSession();
@@ -162,12 +167,11 @@ void VideoFilePlayer::Open(const std::string& path) {
 
 void VideoFilePlayer::Play(std::shared_ptr<VideoSurface> surface) {
   StopSession();
-  if (worker_.joinable()) worker_.join();
   if (path_.empty()) return;
   surface_ = surface;
   session_ = std::make_shared<Session>();
   session_->surface = std::move(surface);
-  worker_ = std::thread([session = session_, mixer = mixer_, path = path_] {
+  workers_->Start([session = session_, mixer = mixer_, path = path_] {
     Playback playback(session, mixer);
     playback.Run(path);
   });

@@ -28,6 +28,7 @@ void VideoSurface::Present(int width, int height, const std::uint32_t* pixels, i
   if (width <= 0 || height <= 0 || pixels == nullptr) return;
   {
     std::lock_guard lock(mutex_);
+    if (detached_.load()) return;
     frame_.width = width;
     frame_.height = height;
     frame_.pixels.resize(static_cast<std::size_t>(width) * height);
@@ -36,9 +37,14 @@ void VideoSurface::Present(int width, int height, const std::uint32_t* pixels, i
       std::copy(row, row + width, frame_.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
     }
     has_frame_ = true;
+    ++version_;
   }
-  ++version_;
   Wake();
+}
+
+void VideoSurface::Detach() {
+  std::lock_guard lock(mutex_);
+  detached_.store(true);
 }
 
 void VideoSurface::Clear() {

@@ -32,7 +32,8 @@ class VideoSurface {
   // Grows by one with every Present() and Clear(); lets the UI redraw only on change.
   std::uint64_t Version() const { return version_.load(); }
 
-  void Detach() { detached_.store(true); }
+  // Once Detach() has returned, Present() changes nothing any more.
+  void Detach();
   bool Detached() const { return detached_.load(); }
 
   // The window system installs a hook that wakes its event loop when a frame
