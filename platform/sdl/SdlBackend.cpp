@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/DeveloperLog.h"
 #include "platform/Form.h"
@@ -170,6 +171,7 @@ SdlBackend::SdlBackend() {
     return;
   }
   wake_event_ = SDL_RegisterEvents(1);
+  show_request_event_ = SDL_RegisterEvents(1);
   const std::uint32_t wake = wake_event_;
   VideoSurface::SetWakeHook([wake] {
     SDL_Event event{};
@@ -179,6 +181,7 @@ SdlBackend::SdlBackend() {
 }
 
 SdlBackend::~SdlBackend() {
+  single_instance_.reset();  // its listener may push events: stop it before SDL goes
   VideoSurface::SetWakeHook(nullptr);
   for (auto& [form, window] : windows_) SDL_DestroyWindow(window.sdl);
   if (ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -215,7 +218,25 @@ std::string SdlBackend::ProgramFolder() const {
 }
 
 bool SdlBackend::OtherCopyRunning() {
-  if (!single_instance_) single_instance_ = std::make_unique<SingleInstance>();
+  if (!single_instance_) {
+    single_instance_ = std::make_unique<SingleInstance>();
+    if (!single_instance_->Problem().empty()) {
+      std::fprintf(stderr, "brennok: no single-copy lock (%s); not checking for another copy\n",
+                   single_instance_->Problem().c_str());
+    } else if (single_instance_->OtherCopyRunning()) {
+      std::fputs(single_instance_->ShowRequestDelivered()
+                     ? "brennok: already running; the running copy was asked to come to the front\n"
+                     : "brennok: already running\n",
+                 stderr);
+    } else if (ready_) {
+      const std::uint32_t show = show_request_event_;
+      single_instance_->OnShowRequest([show] {
+        SDL_Event event{};
+        event.type = show;
+        SDL_PushEvent(&event);
+      });
+    }
+  }
   return single_instance_->OtherCopyRunning();
 }
 
@@ -262,6 +283,7 @@ void SdlBackend::FormShown(Form& form) {
   SDL_ShowWindow(window.sdl);
   SDL_RaiseWindow(window.sdl);
   KeepInPlace(form, window);
+  window.shown_order = ++shown_count_;
   window.stale = true;
   Present(form, window);
 }
@@ -278,6 +300,7 @@ void SdlBackend::FormShownAgain(Form& form) {
   const XHandle x = XOf(it->second.sdl);
   if (!x || !Covered(x)) return;
   SDL_RaiseWindow(it->second.sdl);  // a window manager gives it the focus as well
+  it->second.shown_order = ++shown_count_;
   if (!WindowManagerRuns(x.display)) SDL_SetWindowInputFocus(it->second.sdl);
 }
 
@@ -368,6 +391,21 @@ void SdlBackend::Present(Form& form, Window& window) {
   SDL_UpdateWindowSurfaceRects(window.sdl, &rect, 1);
 }
 
+void SdlBackend::RaiseVisibleWindows() {
+  std::vector<Window*> visible;
+  for (auto& [form, window] : windows_)
+    if (form->Visible()) visible.push_back(&window);
+  std::sort(visible.begin(), visible.end(),
+            [](const Window* a, const Window* b) { return a->shown_order < b->shown_order; });
+  for (Window* window : visible) {
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window->sdl);
+    SDL_RaiseWindow(window->sdl);  // a window manager gives it the focus as well
+  }
+  if (visible.empty()) return;
+  if (const XHandle x = XOf(visible.back()->sdl); x && !WindowManagerRuns(x.display))
+    SDL_SetWindowInputFocus(visible.back()->sdl);
+}
+
 void SdlBackend::PresentChanged() {
   for (auto& [form, window] : windows_)
     if (form->Visible()) Present(*form, window);
@@ -384,6 +422,10 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
   auto button_of = [](Uint8 sdl_button) {
     return sdl_button == SDL_BUTTON_LEFT ? 1 : sdl_button == SDL_BUTTON_RIGHT ? 2 : sdl_button == SDL_BUTTON_MIDDLE ? 4 : 0;
   };
+  if (event.type == show_request_event_ && show_request_event_ != 0) {
+    RaiseVisibleWindows();
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       windows.End();

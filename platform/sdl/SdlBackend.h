@@ -79,6 +79,7 @@ class SdlBackend : public Backend {
     std::pair<int, int> asked;             // the position last asked of the window manager
     std::int64_t placing_until = 0;        // until then the window is moved where it belongs
     int corrections = 0;                   // moves made since it was shown
+    std::uint64_t shown_order = 0;         // when it was last shown: the latest is in front
   };
   // How long after showing a window its place is still corrected.
   static constexpr std::int64_t kPlacingMicros = 2000000;
@@ -97,12 +98,17 @@ class SdlBackend : public Backend {
   static PixelRect TakeChangedArea(Form& form, Window& window, const void* surface);
   void Present(Form& form, Window& window);
   void PresentChanged();
+  // A later copy of the program asked to see this one: bring the visible
+  // windows forward, the front one last.
+  void RaiseVisibleWindows();
 
   bool ready_ = false;
   bool quit_ = false;
   int scale_ = 1;
   GameClock clock_{GameClock::Source::kMonotonic};
   std::uint32_t wake_event_ = 0;
+  std::uint32_t show_request_event_ = 0;
+  std::uint64_t shown_count_ = 0;
   std::map<Form*, Window> windows_;
   std::unique_ptr<SingleInstance> single_instance_;
   Picture icon_;  // 0xAARRGGBB
