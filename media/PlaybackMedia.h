@@ -45,8 +45,6 @@ class PlaybackMedia : public MediaSystem {
   bool Muted() const { return mixer_->Muted(); }
   // Sounds open now (played and neither closed nor played out), the shot included.
   std::size_t OpenSounds() { return sounds_->OpenSounds(); }
-  // Media workers still running, stopped or not.
-  std::size_t LiveWorkers() const { return workers_->Live(); }
   // Voices the mixer plays now, sounds and sound tracks of videos.
   std::size_t PlayingVoices() const { return mixer_->VoiceCount(); }
 
