@@ -61,7 +61,7 @@ def loudest(mix, start):
 
 
 def stacking(desktop):
-    """Top-level window ids, bottom first."""
+    """Top-level window ids, the topmost first (as xwininfo lists them)."""
     text = desktop.run("xwininfo", "-root", "-children")
     return [int(line.split()[0], 16) for line in text.splitlines() if line.strip().startswith("0x")]
 
@@ -115,7 +115,7 @@ class HostileRun:
                                   "a window over the game"], env=d.env, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
         try:
-            wait_for("a window to cover the menu", lambda: stacking(d)[-1] != int(menu), 10)
+            wait_for("a window to cover the menu", lambda: stacking(d)[0] != int(menu), 10)
             second = self.start()
             try:
                 second.wait(10)
@@ -126,7 +126,7 @@ class HostileRun:
             self.check(second.returncode == 0, f"a second copy ends with status 0 (got {second.returncode})")
             self.check("already running" in said and "front" in said,
                        f"a second copy says why it ends and that it asked the first to come forward ({said!r})")
-            wait_for("the menu to come in front", lambda: stacking(d)[-1] == int(menu), 5)
+            wait_for("the menu to come in front", lambda: stacking(d)[0] == int(menu), 5)
             print("ok: the running copy brings its window in front", flush=True)
             self.check(game.poll() is None, "the first copy runs on")
         finally:
