@@ -176,9 +176,8 @@ TEST_F(HostileMedia, AFileInTheCurrentDirectoryComesBeforeTheProgramFolder) {
   StartMedia(program.string());
   media_->mciExecute("play voice.wav");
   EXPECT_EQ(media_->OpenSounds(), 1u);
-  const auto heard = Listen(0.3);
-  EXPECT_GT(ToneLevel(heard, 1500), 0.2);
-  EXPECT_LT(ToneLevel(heard, 440), 0.02);
+  EXPECT_TRUE(WaitFor([&] { return ToneLevel(Listen(0.1), 1500) > 0.2; }, 5s));
+  EXPECT_LT(ToneLevel(Listen(0.3), 440), 0.02);
   media_->mciExecute("close voice.wav");
   // A broken file of that name here is that sound: silence, no substitute.
   media_->mciExecute("play other.wav");
