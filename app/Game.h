@@ -1,25 +1,19 @@
 // Game: the program's screens, its battle state and the services they share.
 //
 // One Game exists per run. It owns the GameState record and a slot for every
-// screen, created on first show (see platform/FormSlot.h); screens reach each
-// other and the services through it: `game.Form10.Show()`,
-// `game.media.mciExecute("play beep.wav")`, `game.windows.GetAsyncKeyState('A')`.
-// The sprite sheets Form6, Form7, Form8 and Form11 are not screens: their
-// pictures come from assets/Pictures.h.
+// screen, created on first show (see platform/FormSlot.h), and builds every
+// screen: the screens around the battle get the set of all slots and services
+// (screens/GameScreens.h), the battle only what it uses of them
+// (battle/BattleServices.h). The sprite sheets Form6, Form7, Form8 and Form11
+// are not screens: their pictures come from assets/Pictures.h.
 #pragma once
 
+#include "battle/Blit.h"
 #include "battle/GameState.h"
 #include "media/Media.h"
 #include "platform/FormSlot.h"
 #include "platform/WindowSystem.h"
-#include "battle/Blit.h"
-
-class Form1;
-class Form2;
-class Form3;
-class Form5;
-class Form9;
-class Form10;
+#include "screens/GameScreens.h"
 
 class Game {
  public:
@@ -44,4 +38,7 @@ class Game {
   FormSlot<::Form5> Form5;    // battle
   FormSlot<::Form9> Form9;    // shop
   FormSlot<::Form10> Form10;  // end screen
+
+ private:
+  const GameScreens screens_;
 };

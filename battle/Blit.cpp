@@ -3,7 +3,6 @@
 
 #include "assets/Pictures.h"
 #include "battle/Form5.h"
-#include "app/Game.h"
 #include "platform/Canvas.h"
 
 namespace render {
@@ -29,8 +28,8 @@ const Picture& SpritePair::Sprite() const {
 
 void DrawPair(Form5& form, const SpritePair& pair, double x, double y) {
   form.GetCanvas()->MaskedBlit(pair.Mask(), pair.Sprite(), x, y);
-  if (form.game.blit_observer) {
-    form.game.blit_observer(pair.MaskName(), pair.SpriteName(), RoundHalfEven(x), RoundHalfEven(y));
+  if (form.services.blit_observer) {
+    form.services.blit_observer(pair.MaskName(), pair.SpriteName(), RoundHalfEven(x), RoundHalfEven(y));
   }
 }
 

@@ -8,7 +8,7 @@
 //
 // DrawPair is how the frame tick (and anything else of the battle) draws a
 // pair on the battle canvas: MaskedBlit at (x, y), rounded halves to even.
-// When the game has a blit observer installed (Game::blit_observer), DrawPair
+// When the game has a blit observer installed (BattleServices::blit_observer), DrawPair
 // also tells it what was drawn: the mask's and the sprite's names as above and
 // the rounded x and y, once per MaskedBlit, in drawing order, also for pairs
 // that land wholly off the canvas. The headless simulator's trace uses it;

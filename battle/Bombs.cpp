@@ -2,7 +2,6 @@
 #include "battle/Bombs.h"
 
 #include "battle/Form5.h"
-#include "app/Game.h"
 #include "battle/InputTick.h"
 
 namespace rules {
@@ -22,7 +21,7 @@ void PlantBomb(Form5& form) {
   if (s.BombState == 1 && s.Bombs > 0 && s.MouseHeld == 0 && KeyDown(form, kKeyQ) && !KeyDown(form, kKeyA) &&
       !KeyDown(form, kKeyD) && !KeyDown(form, kKeyE)) {
     s.BombState = 0;
-    form.game.media.mciExecute("play beep.wav");
+    form.services.media.mciExecute("play beep.wav");
     s.BombX = s.PlayerX;
     s.BombY = s.PlayerY + kBombBelowPlayer;
     form.Timer4.SetEnabled(true);
@@ -34,7 +33,7 @@ void PlantBomb(Form5& form) {
 // The fuse has burnt down: the bomb explodes where it lies. The bomb is taken
 // off the supply now, not at planting.
 void Form5::Timer4_Timer() {
-  game.media.mciExecute("play bah.mp3");
+  services.media.mciExecute("play bah.mp3");
   state.Bombs = state.Bombs - 1;
   state.BlastActive = 1;
   state.BlastX = state.BombX - rules::kFireLeftOfBomb;

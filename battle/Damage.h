@@ -1,19 +1,14 @@
 // Damage, kills and contact: who gets hurt, who dies, who reaches the player.
 //
-// Aiming is a hover test made at every mouse move; the damage tick (Timer6,
-// 100 ms) kills enemies caught in a burning blast or whose health has gone
-// below zero, hurts the hovered ones while the player fires, and shows the
-// money. The input tick's contact test loses the battle when a walking enemy
-// has reached the player.
+// The damage tick (Timer6, 100 ms) kills enemies caught in a burning blast or
+// whose health has gone below zero, hurts the hovered ones while the player
+// fires, and shows the money. The input tick's contact test loses the battle
+// when a walking enemy has reached the player.
 #pragma once
 
 class Form5;
 
 namespace rules {
-
-// Mouse move, first steps: each enemy's hover flag becomes whether the pointer
-// lies strictly inside its hover box, in the order Brute, Crawler, Bruiser, Thug.
-void HoverTests(Form5& form, double x, double y);
 
 // Input tick, step 3: a walking enemy across its contact line loses the battle:
 // the end screen comes up, the battle clock, the frame tick and the input tick

@@ -1,21 +1,77 @@
-// The four enemies of the battle, as data on the enemy rule list.
+// The four enemies of the battle, one record each: every constant the battle
+// uses about an enemy, in one table.
 //
-//            waves    walking pictures  step            dying ticks  slide  pays  respawns at
-//   Brute    4, 5     5 (Form8)         -8              5            -0.4   150   1400, 233, 300 health
-//   Crawler  3, 4, 5  3 (Form7)         +17             3            +2.5   50    -560, 318, 130 health
-//   Bruiser  1, 3, 5  4 (Form7)         +BruiserSpeed   4            +2     30    -300, 273, 160 health
-//   Thug     1, 5     4 (Form7)         -6              4            -1     20    1200, 273, 130 health
-// The Brute and the Thug come from the right and walk left; the Crawler and
-// the Bruiser come from the left and walk right.
+// The records are in the order every step treats the enemies: the hover
+// tests, the damage tick, the contact test and the frame tick all go Brute,
+// Crawler, Bruiser, Thug. A fifth enemy is one more record, with its fields
+// in GameState and its pictures.
 #pragma once
 
-#include "battle/EnemyRules.h"
+#include <array>
+#include <span>
 
-namespace render {
+#include "battle/Blit.h"
+#include "battle/GameState.h"
 
-extern const Enemy Brute;
-extern const Enemy Crawler;
-extern const Enemy Bruiser;
-extern const Enemy Thug;
+namespace rules {
 
-}  // namespace render
+// The side an enemy comes from; its contact line faces the player from there.
+enum class Side { Left, Right };
+
+struct Enemy {
+  // Its fields in GameState.
+  double GameState::*x;
+  double GameState::*y;
+  double GameState::*health;
+  double GameState::*state;  // 1 walking, 2 dying
+  double GameState::*frame;
+  double GameState::*hovered;
+
+  // The values of Wave in which it walks, is drawn and takes shot damage.
+  std::span<const double> waves;
+
+  // Where the battle's start-up puts it, walking with frame 1.
+  double start_x;
+  double start_y;
+  double start_health;
+
+  // The pointer aims at it strictly inside (X, Y) .. (X + width, Y + height).
+  double hover_width;
+  double hover_height;
+
+  // Walking: one picture per frame (N of them), and the step added to X
+  // before each is drawn; when step_field is set, the step is read from that
+  // field on every tick instead.
+  std::span<const render::SpritePair> walking;
+  double step;
+  double GameState::*step_field;
+
+  // A kill puts it at Y dying_y; it then shows its dying picture for
+  // dying_ticks frame ticks, X moving by dying_slide after each.
+  double dying_y;
+  render::SpritePair dying;
+  int dying_ticks;
+  double dying_slide;
+
+  // The health a death by shots puts back at once (a blast kill leaves the
+  // health as it is).
+  double health_after_shot_death;
+
+  // Once it has died: the money paid for the kill, and the fresh enemy's
+  // place and health.
+  double kill_money;
+  double respawn_x;
+  double respawn_y;
+  double respawn_health;
+
+  // Contact: coming from the right it reaches the player when
+  // X <= PlayerX + reach, from the left when X + reach >= PlayerX.
+  Side comes_from;
+  double reach;
+
+  bool WalksIn(double wave) const;
+};
+
+extern const std::array<Enemy, 4> kEnemies;
+
+}  // namespace rules

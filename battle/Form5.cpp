@@ -1,7 +1,7 @@
 #include "battle/Form5.h"
 
 #include "assets/Pictures.h"
-#include "app/Game.h"
+#include "battle/Enemies.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ constexpr std::uint32_t kMoneyGreen = Rgb(0, 192, 0);
 
 }  // namespace
 
-Form5::Form5(Game& game_)
-    : Form(game_.windows, BattleLayout()),
-      game(game_),
-      state(game_.state),
+Form5::Form5(const BattleServices& services_)
+    : Form(services_.windows, BattleLayout()),
+      services(services_),
+      state(services_.state),
       Picture3(*this, "Picture3", {136, 136, 633, 97}, false),
       Picture2(*this, "Picture2", {336, -64, 313, 193}, false, nullptr, 0),
       Picture1(*this, "Picture1", {440, 440, 509, 29}, true, &assets::Get("Form5", "Picture1")),
@@ -31,7 +31,7 @@ Form5::Form5(Game& game_)
       Label1(*this, "Label1", {888, 16, 89, 33}, true, "", {21.75, kMoneyGreen, Alignment::Left, false}),
       Label3(*this, "Label3", {48, 64, 81, 33}, false, "151", {20.25, 0, Alignment::Center, false}),
       Image1(*this, "Image1", {32, 56, 110, 50}, false, &assets::Get("Form5", "Image1")),
-      MM(game_.media, "Form5.MM"),
+      MM(services_.media, "Form5.MM"),
       Timer1(*this, "Timer1", 90, true),
       Timer2(*this, "Timer2", 3, true),
       Timer3(*this, "Timer3", 50, false),
@@ -52,15 +52,16 @@ Form5::Form5(Game& game_)
 }
 
 void Form5::Form_Load() {
-  game.media.mciExecute("play music.mp3");
+  services.media.mciExecute("play music.mp3");
 
   GameState& s = state;
   s.Wave = 1, s.BattleClock = -4, s.ClockStep = 1, s.EndingKind = 1, s.Money = 0;
   s.PlayerX = 420, s.PlayerY = 273, s.PlayerActed = 0, s.WalkLeftFrame = 1, s.WalkRightFrame = 1, s.PistolFrame = 1;
   s.GunReady = 1, s.TriggerState = 1, s.WeaponDamage = 10, s.ClipBarStep = 0.9;
   s.Bombs = 3, s.BombState = 1, s.BombX = -1000, s.BombY = -1000, s.BlastFrame = 1;
-  s.BruteX = 1500, s.BruteY = 233, s.BruteHp = 350, s.BruteState = 1, s.BruteFrame = 1;
-  s.CrawlerX = -900, s.CrawlerY = 318, s.CrawlerHp = 130, s.CrawlerFrame = 1, s.CrawlerState = 1;
-  s.BruiserX = -1100, s.BruiserY = 273, s.BruiserHp = 200, s.BruiserState = 1, s.BruiserFrame = 1, s.BruiserSpeed = 7;
-  s.ThugX = 1900, s.ThugY = 273, s.ThugHp = 150, s.ThugState = 1, s.ThugFrame = 1;
+  s.BruiserSpeed = 7;
+  for (const rules::Enemy& enemy : rules::kEnemies) {
+    s.*enemy.x = enemy.start_x, s.*enemy.y = enemy.start_y, s.*enemy.health = enemy.start_health;
+    s.*enemy.state = 1, s.*enemy.frame = 1;
+  }
 }

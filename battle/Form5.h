@@ -3,29 +3,31 @@
 // The sewer scene with the battle canvas on which the frame tick draws every
 // figure, and above it the money, the clip bar, the rescue countdown, the hint
 // banner box and the wave video box. Its timers drive the whole battle:
-//   Timer1  90 ms  frame tick (battle/FrameTick.cpp)
-//   Timer2   3 ms  input tick (battle/InputTick.cpp)
-//   Timer3  50 ms  reload, Timer9 550 ms trigger cooldown (battle/Shooting.cpp)
-//   Timer4 2000 ms bomb fuse (battle/Bombs.cpp)
-//   Timer6 100 ms  damage tick (battle/Damage.cpp)
-//   Timer7 1000 ms battle clock, Timer8 500 ms wave videos (battle/Waves.cpp)
+//   Timer1  90 ms  frame tick (FrameTick.cpp)
+//   Timer2   3 ms  input tick (InputTick.cpp)
+//   Timer3  50 ms  reload, Timer9 550 ms trigger cooldown (Shooting.cpp)
+//   Timer4 2000 ms bomb fuse (Bombs.cpp)
+//   Timer6 100 ms  damage tick (Damage.cpp)
+//   Timer7 1000 ms battle clock, Timer8 500 ms wave videos (Waves.cpp)
+// and its other handlers:
+//   Form_Load                      the start values (Form5.cpp)
+//   Form_MouseMove, Form_MouseDown, Form_MouseUp
+//                                  aiming and the trigger finger (Mouse.cpp)
 // Besides GameState, four control properties carry battle state: the width of
 // the clip bar Picture1 (the ammunition), the captions of Label1 (the money
 // as displayed) and Label3 (the rescue countdown), and Timer4's interval (the
 // fuse).
 #pragma once
 
+#include "battle/BattleServices.h"
 #include "media/MMControl.h"
 #include "platform/Control.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
 
-class Game;
-struct GameState;
-
 class Form5 : public Form {
  public:
-  explicit Form5(Game& game);
+  explicit Form5(const BattleServices& services);
 
   void Form_Load() override;
   void Form_MouseMove(const MouseEvent& event) override;
@@ -41,7 +43,7 @@ class Form5 : public Form {
   void Timer8_Timer();
   void Timer9_Timer();
 
-  Game& game;
+  const BattleServices services;
   GameState& state;
 
   // Controls, from the top of the stacking order down.

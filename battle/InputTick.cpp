@@ -6,11 +6,10 @@
 // bound at either edge of the screen.
 #include "battle/InputTick.h"
 
-#include "battle/Form5.h"
-#include "app/Game.h"
-#include "battle/Blit.h"
 #include "battle/Bombs.h"
 #include "battle/Damage.h"
+#include "battle/Form5.h"
+#include "battle/PlayerDrawing.h"
 #include "battle/Shooting.h"
 
 namespace rules {
@@ -19,21 +18,10 @@ namespace {
 
 constexpr double kWalkStep = 2.9;
 
-const render::SpritePair kStandingLeft{"Form6.Picture2", "Form6.Picture1"};
-
-// Until the frame tick has first drawn the player, the input tick shows him
-// standing, facing left, and puts the canvas on the screen at once.
-void DrawStandingPlayer(Form5& form) {
-  const GameState& s = form.state;
-  if (s.PlayerActed != 0) return;
-  render::DrawPair(form, kStandingLeft, s.PlayerX, s.PlayerY);
-  form.Refresh();
-}
-
 // E opens the shop over the battle; showing it again while it is shown
 // changes nothing.
 void ShopKey(Form5& form) {
-  if (KeyDown(form, kKeyE)) form.game.Form9.Show();
+  if (KeyDown(form, kKeyE)) form.services.shop.Show();
 }
 
 // No button and no key: the player stands.
@@ -67,21 +55,16 @@ void WalkRight(Form5& form) {
 
 }  // namespace
 
-bool KeyDown(const Form5& form, int virtual_key) { return form.game.windows.GetAsyncKeyState(virtual_key) != 0; }
+bool KeyDown(const Form5& form, int virtual_key) { return form.services.windows.GetAsyncKeyState(virtual_key) != 0; }
 
 bool NoBattleKeyDown(const Form5& form) {
   return !KeyDown(form, kKeyA) && !KeyDown(form, kKeyD) && !KeyDown(form, kKeyQ) && !KeyDown(form, kKeyE);
 }
 
-void FaceMouse(GameState& state, double x) {
-  if (x < state.PlayerX) state.FacingRight = 0;
-  if (x > state.PlayerX) state.FacingRight = 1;
-}
-
 }  // namespace rules
 
 void Form5::Timer2_Timer() {
-  rules::DrawStandingPlayer(*this);
+  render::DrawStandingPlayerUntilActed(*this);
   rules::GunshotTrigger(*this);
   // A lost battle ends the tick here. The end screen is up and closes this
   // screen and the shop; nothing after the loss may reopen the shop, beep a

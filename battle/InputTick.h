@@ -1,4 +1,4 @@
-// The input tick's shared pieces: the key query and the facing step.
+// The input tick's shared piece: the key query.
 //
 // Keys are never delivered as events: every rule asks for the keys it names at
 // the moment it is tested, so a key pressed in the middle of a tick counts for
@@ -6,7 +6,6 @@
 #pragma once
 
 class Form5;
-struct GameState;
 
 namespace rules {
 
@@ -20,9 +19,5 @@ bool KeyDown(const Form5& form, int virtual_key);
 
 // True when A, D, Q and E are all up.
 bool NoBattleKeyDown(const Form5& form);
-
-// The last step of a mouse move over the battle: the player turns towards the
-// pointer. The pointer exactly at PlayerX leaves the facing as it was.
-void FaceMouse(GameState& state, double x);
 
 }  // namespace rules

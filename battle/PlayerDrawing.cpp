@@ -3,9 +3,9 @@
 
 #include <span>
 
+#include "battle/Blit.h"
 #include "battle/Form5.h"
 #include "battle/GameState.h"
-#include "battle/Blit.h"
 
 namespace render {
 namespace {
@@ -48,6 +48,13 @@ bool DrawCycle(Form5& form, double& counter, std::span<const SpritePair> picture
 }
 
 }  // namespace
+
+void DrawStandingPlayerUntilActed(Form5& form) {
+  const GameState& s = form.state;
+  if (s.PlayerActed != 0) return;
+  DrawPair(form, kStandLeft, s.PlayerX, s.PlayerY);
+  form.Refresh();
+}
 
 void DrawPlayer(Form5& form) {
   GameState& s = form.state;

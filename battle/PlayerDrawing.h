@@ -21,4 +21,9 @@ namespace render {
 
 void DrawPlayer(Form5& form);
 
+// The input tick's first step: until the frame tick has first drawn the
+// player (PlayerActed), it shows him standing, facing left, and puts the
+// canvas on the screen at once.
+void DrawStandingPlayerUntilActed(Form5& form);
+
 }  // namespace render

@@ -1,9 +1,8 @@
-// Shooting: the mouse buttons, the gunshot trigger and its cooldown (Timer9),
+// Shooting: the gunshot trigger and its cooldown (Timer9),
 // the clip drain and empty check, and the reload (Timer3).
 #include "battle/Shooting.h"
 
 #include "battle/Form5.h"
-#include "app/Game.h"
 #include "battle/InputTick.h"
 
 namespace rules {
@@ -25,7 +24,7 @@ void GunshotTrigger(Form5& form) {
   if (s.MouseHeld == 1 && s.TriggerState == 1 && s.GunReady == 1) {
     s.TriggerState = 2;
     form.Timer9.SetEnabled(true);
-    form.game.media.sndPlaySoundA(form.game.windows.AppPath() + "/music/gun.wav", 1);
+    form.services.media.sndPlaySoundA(form.services.windows.AppPath() + "/music/gun.wav", 1);
   }
 }
 
@@ -47,12 +46,6 @@ void ClipDrain(Form5& form) {
 
 }  // namespace rules
 
-// Any button, anywhere on the battle's own surface.
-void Form5::Form_MouseDown(const MouseEvent&) { state.MouseHeld = 1; }
-
-// Releasing any button stops firing, even while another one is still held.
-void Form5::Form_MouseUp(const MouseEvent&) { state.MouseHeld = 0; }
-
 // The cooldown is over: the next input tick with the button held fires again.
 void Form5::Timer9_Timer() {
   state.TriggerState = 1;
@@ -63,7 +56,7 @@ void Form5::Timer9_Timer() {
 void Form5::Timer3_Timer() {
   const double width = Picture1.Width();
   if (width > rules::kReloadSoundFrom && width < rules::kReloadSoundTo && state.GunReady == 0)
-    game.media.mciExecute("play perez.mp3");
+    services.media.mciExecute("play perez.mp3");
   if (Picture1.Width() >= rules::kFullClipWidth) {
     state.GunReady = 1;
     Timer3.SetEnabled(false);

@@ -11,12 +11,14 @@
 // values the steps before it left. The countdown is the caption of Label3: it
 // is read as a number, lowered by 1 and written back as decimal text.
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "assets/Pictures.h"
-#include "battle/Form5.h"
-#include "app/Game.h"
 #include "battle/Captions.h"
+#include "battle/Enemies.h"
+#include "battle/Form5.h"
 
 namespace rules {
 
@@ -58,6 +60,55 @@ constexpr std::array<HintBanner, 10> kHintBanners{{
     {54, 0, BoxChange::Hide},
 }};
 
+// An enemy out of view: its X beyond `limit` on the side it comes from.
+struct OutOfView {
+  double GameState::*x;
+  Side side;
+  double limit;
+
+  bool Holds(const GameState& s) const { return side == Side::Right ? s.*x > limit : s.*x < limit; }
+};
+
+// A field given a new value when a wave starts.
+struct Placement {
+  double GameState::*field;
+  double value;
+};
+
+// A hold of the battle clock: at `clock` the clock stops until both enemies
+// are out of view; then Wave takes its new value (the second wave is only
+// announced: Wave stays 1), the wave's announcement comes, and the enemies
+// are placed farther out for the wave.
+struct WaveHold {
+  double clock;
+  std::array<OutOfView, 2> until;
+  std::optional<double> wave;
+  int announced;
+  std::span<const Placement> placements;
+};
+
+constexpr OutOfView kThugAway{&GameState::ThugX, Side::Right, 1000};
+constexpr OutOfView kBruteAway{&GameState::BruteX, Side::Right, 1100};
+constexpr OutOfView kBruiserAway{&GameState::BruiserX, Side::Left, -100};
+constexpr OutOfView kCrawlerAway{&GameState::CrawlerX, Side::Left, -100};
+
+// The Thug and the Bruiser come back from farther out and the Bruiser walks faster.
+constexpr Placement kSecondWave[] = {
+    {&GameState::ThugX, 2500}, {&GameState::BruiserX, -1500}, {&GameState::BruiserSpeed, 11}};
+constexpr Placement kThirdWave[] = {
+    {&GameState::ThugX, 2500}, {&GameState::BruiserX, -1400}, {&GameState::CrawlerX, -1350}};
+constexpr Placement kFourthWave[] = {
+    {&GameState::ThugX, 2500}, {&GameState::BruiserX, -1500}, {&GameState::CrawlerX, -1500}, {&GameState::BruteX, 1600}};
+constexpr Placement kFifthWave[] = {
+    {&GameState::ThugX, 2500}, {&GameState::BruiserX, -1700}, {&GameState::CrawlerX, -1700}, {&GameState::BruteX, 1900}};
+
+constexpr std::array<WaveHold, 4> kWaveHolds{{
+    {40, {kThugAway, kBruiserAway}, std::nullopt, 2, kSecondWave},
+    {70, {kThugAway, kBruiserAway}, 3, 3, kThirdWave},
+    {120, {kCrawlerAway, kBruiserAway}, 4, 4, kFourthWave},
+    {170, {kCrawlerAway, kBruteAway}, 5, 5, kFifthWave},
+}};
+
 // The banner of the rescue countdown, by the countdown before this tick's step.
 constexpr double kRescueBannerShown = 110;
 constexpr int kRescueBanner = 7;  // the helicopter is on its way
@@ -76,7 +127,7 @@ void PutBanner(Form5& form, int banner) {
 
 void VoiceLines(Form5& form) {
   for (const VoiceLine& line : kVoiceLines)
-    if (form.state.BattleClock == line.clock) form.game.media.mciExecute(line.command);
+    if (form.state.BattleClock == line.clock) form.services.media.mciExecute(line.command);
 }
 
 void HintBannersByClock(Form5& form) {
@@ -114,54 +165,21 @@ void AnnounceWave(Form5& form, int wave) {
   form.Timer8.SetEnabled(true);
 }
 
-// The holds and the wave starts, steps 4 to 11. At each hold the clock stops,
-// and in every tick from then on the wave condition is tested again; the wave
-// start lets the clock run on. A condition already met as the clock reaches
-// the hold value starts the wave at once, and the clock never stops.
+// The holds and the wave starts, steps 4 to 11, one hold after the other. At
+// each hold the clock stops, and in every tick from then on the wave
+// condition is tested again; the wave start lets the clock run on. A
+// condition already met as the clock reaches the hold value starts the wave
+// at once, and the clock never stops.
 void HoldsAndWaves(Form5& form) {
   GameState& s = form.state;
-
-  if (s.BattleClock == 40) s.ClockStep = 0;
-  if (s.BattleClock == 40 && s.ThugX > 1000 && s.BruiserX < -100) {
-    // The second wave is only announced: Wave stays 1, the Thug and the
-    // Bruiser come back from farther out and the Bruiser walks faster.
-    AnnounceWave(form, 2);
-    s.ThugX = 2500;
-    s.BruiserX = -1500;
-    s.BruiserSpeed = 11;
-    s.ClockStep = 1;
-  }
-
-  if (s.BattleClock == 70) s.ClockStep = 0;
-  if (s.BattleClock == 70 && s.ThugX > 1000 && s.BruiserX < -100) {
-    s.Wave = 3;
-    AnnounceWave(form, 3);
-    s.ThugX = 2500;
-    s.BruiserX = -1400;
-    s.CrawlerX = -1350;
-    s.ClockStep = 1;
-  }
-
-  if (s.BattleClock == 120) s.ClockStep = 0;
-  if (s.BattleClock == 120 && s.CrawlerX < -100 && s.BruiserX < -100) {
-    s.Wave = 4;
-    AnnounceWave(form, 4);
-    s.ThugX = 2500;
-    s.BruiserX = -1500;
-    s.CrawlerX = -1500;
-    s.BruteX = 1600;
-    s.ClockStep = 1;
-  }
-
-  if (s.BattleClock == 170) s.ClockStep = 0;
-  if (s.BattleClock == 170 && s.CrawlerX < -100 && s.BruteX > 1100) {
-    s.Wave = 5;
-    AnnounceWave(form, 5);
-    s.ThugX = 2500;
-    s.BruiserX = -1700;
-    s.CrawlerX = -1700;
-    s.BruteX = 1900;
-    s.ClockStep = 1;
+  for (const WaveHold& hold : kWaveHolds) {
+    if (s.BattleClock == hold.clock) s.ClockStep = 0;
+    if (s.BattleClock == hold.clock && hold.until[0].Holds(s) && hold.until[1].Holds(s)) {
+      if (hold.wave) s.Wave = *hold.wave;
+      AnnounceWave(form, hold.announced);
+      for (const Placement& placement : hold.placements) s.*placement.field = placement.value;
+      s.ClockStep = 1;
+    }
   }
 }
 
@@ -178,11 +196,11 @@ void Form5::Timer7_Timer() {
   rules::HintBannersByClock(*this);
   rules::HintBannersByCountdown(*this);
   rules::CountdownStep(*this);
-  if (rules::Countdown(*this) == rules::kHelicopterHeard) game.media.mciExecute("play verti.mp3");
+  if (rules::Countdown(*this) == rules::kHelicopterHeard) services.media.mciExecute("play verti.mp3");
   if (rules::Countdown(*this) <= rules::kRescued) {
     // The helicopter has come: the battle is won. The music plays on.
     state.EndingKind = 2;
-    game.Form10.Show();
+    services.end_screen.Show();
     Timer7.SetEnabled(false);
   }
 }
@@ -198,7 +216,7 @@ void Form5::Timer8_Timer() {
   }
   for (int wave = 5; wave >= 1; --wave) {
     if (state.WaveBanner != wave) continue;
-    MM.FileName = game.windows.AppPath() + "/Video/Waves/Wave" + std::to_string(wave) + ".wmv";
+    MM.FileName = services.windows.AppPath() + "/Video/Waves/Wave" + std::to_string(wave) + ".wmv";
     MM.Command("open");
     MM.hWndDisplay = Picture2.hWnd();
     MM.Command("play");

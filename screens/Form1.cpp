@@ -1,7 +1,7 @@
 #include "screens/Form1.h"
 
 #include "assets/Pictures.h"
-#include "app/Game.h"
+#include "screens/GameScreens.h"
 #include "screens/PictureStore.h"
 #include "screens/StartVideo.h"
 
@@ -11,7 +11,7 @@ const Picture* IntroPicture(const char* name) { return &assets::Get("Form1", nam
 
 }  // namespace
 
-Form1::Form1(Game& game_)
+Form1::Form1(const GameScreens& game_)
     : Form(game_.windows, {.name = "Form1", .caption = "Brennok", .client_width = 1007, .client_height = 487,
                            .left = 171, .top = 115, .background = nullptr, .back_color = 0}),
       game(game_),

@@ -14,11 +14,11 @@
 #include "platform/Form.h"
 #include "platform/Timer.h"
 
-class Game;
+struct GameScreens;
 
 class Form1 : public Form {
  public:
-  explicit Form1(Game& game);
+  explicit Form1(const GameScreens& game);
 
   void Form_Load() override;
   void Picture1_MouseMove();
@@ -26,7 +26,7 @@ class Form1 : public Form {
   void Picture2_Click();
   void Timer1_Timer();
 
-  Game& game;
+  const GameScreens& game;
 
   // Controls, from the top of the stacking order down.
   PictureBox Picture2;  // skip button, in a thin sunken frame

@@ -1,9 +1,9 @@
 #include "screens/Form10.h"
 
-#include "app/Game.h"
+#include "screens/GameScreens.h"
 #include "screens/StartVideo.h"
 
-Form10::Form10(Game& game_)
+Form10::Form10(const GameScreens& game_)
     : Form(game_.windows, {.name = "Form10", .caption = "Form10", .client_width = 1000, .client_height = 464,
                            .left = 171, .top = 128, .background = nullptr, .back_color = 0}),
       game(game_),

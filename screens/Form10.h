@@ -11,16 +11,16 @@
 #include "platform/Control.h"
 #include "platform/Form.h"
 
-class Game;
+struct GameScreens;
 
 class Form10 : public Form {
  public:
-  explicit Form10(Game& game);
+  explicit Form10(const GameScreens& game);
 
   void Form_Load() override;
   void Picture1_Click();
 
-  Game& game;
+  const GameScreens& game;
 
   PictureBox Picture1;  // video box
   MMControl MM;         // plays the ending video into Picture1

@@ -1,7 +1,7 @@
 #include "screens/Form2.h"
 
 #include "assets/Pictures.h"
-#include "app/Game.h"
+#include "screens/GameScreens.h"
 #include "screens/PictureStore.h"
 #include "screens/StartVideo.h"
 
@@ -13,7 +13,7 @@ const Picture* MenuPicture(const char* name) { return &assets::Get("Form2", name
 
 }  // namespace
 
-Form2::Form2(Game& game_)
+Form2::Form2(const GameScreens& game_)
     : Form(game_.windows, {.name = "Form2", .caption = "Form2", .client_width = 1007, .client_height = 487,
                            .left = 171, .top = 115, .background = nullptr, .back_color = 0}),
       game(game_),

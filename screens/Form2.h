@@ -14,14 +14,14 @@
 #include "platform/Form.h"
 #include "platform/Timer.h"
 
-class Game;
+struct GameScreens;
 
 class Form2 : public Form {
  public:
   static constexpr double kHintShownTop = 208;
   static constexpr double kHintHiddenTop = -200;
 
-  explicit Form2(Game& game);
+  explicit Form2(const GameScreens& game);
 
   void Form_Load() override;
   void Picture1_MouseMove();
@@ -31,7 +31,7 @@ class Form2 : public Form {
   void Picture4_Click();
   void Timer1_Timer();
 
-  Game& game;
+  const GameScreens& game;
 
   // Controls, from the top of the stacking order down.
   PictureBox Picture11;  // hint box

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "assets/Pictures.h"
-#include "app/Game.h"
+#include "screens/GameScreens.h"
 
 namespace {
 constexpr long kBarStartTwips = 210;
@@ -11,7 +11,7 @@ constexpr long kBarStepTwips = 110;
 constexpr long kBarFullTwips = 13000;
 }  // namespace
 
-Form3::Form3(Game& game_)
+Form3::Form3(const GameScreens& game_)
     : Form(game_.windows, {.name = "Form3", .caption = "Form3", .client_width = 999, .client_height = 487,
                            .left = 171, .top = 115, .background = &assets::Get("Form3", "background"),
                            .back_color = 0}),

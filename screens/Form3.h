@@ -12,17 +12,17 @@
 #include "platform/Form.h"
 #include "platform/Timer.h"
 
-class Game;
+struct GameScreens;
 
 class Form3 : public Form {
  public:
   static constexpr double kTwipsPerPixel = 15;
 
-  explicit Form3(Game& game);
+  explicit Form3(const GameScreens& game);
 
   void Timer1_Timer();
 
-  Game& game;
+  const GameScreens& game;
 
   PictureBox Picture1;  // the loading bar
   Timer Timer1;         // grows the bar as fast as the timers allow

@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "assets/Pictures.h"
-#include "battle/Form5.h"
-#include "app/Game.h"
 #include "battle/Captions.h"
+#include "battle/Form5.h"
+#include "screens/GameScreens.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ LabelStyle Text(double points, std::uint32_t color) {
 
 }  // namespace
 
-Form9::Form9(Game& game_)
+Form9::Form9(const GameScreens& game_)
     : Form(game_.windows, {.name = "Form9", .caption = "Form9", .client_width = 844, .client_height = 449,
                            .left = 247, .top = 134, .background = &assets::Get("Form9", "background"),
                            .back_color = 0, .owner = "Form5"}),

@@ -16,11 +16,11 @@
 #include "platform/Form.h"
 #include "platform/Timer.h"
 
-class Game;
+struct GameScreens;
 
 class Form9 : public Form {
  public:
-  explicit Form9(Game& game);
+  explicit Form9(const GameScreens& game);
 
   void Form_MouseMove(const MouseEvent& event) override;
   void Label10_MouseMove();
@@ -36,7 +36,7 @@ class Form9 : public Form {
   // Closing the shop's frame hides it, as its close area does.
   void FrameClosed() override;
 
-  Game& game;
+  const GameScreens& game;
 
   Label Label1;  // the refusal, hidden until a purchase is refused
   Label Label2;  // row descriptions
