@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   }
   backend.SetIcon(assets::Get("Form1", "icon48mask"), assets::Get("Form1", "icon48"));
   WindowSystem windows(backend);
-  media::PlaybackMedia media(backend.ProgramFolder());
+  media::PlaybackMedia media(backend.Clock(), backend.ProgramFolder());
   media.SetVolume(options.volume);
   media.SetMuted(options.mute);
   // M turns the sound off and on; the game's rules never see the key.

@@ -101,7 +101,7 @@ void Limiter::Process(float* samples, std::size_t frames) {
   }
 }
 
-AudioMixer::AudioMixer() {
+AudioMixer::AudioMixer(const GameClock* clock) : clock_(clock) {
   snd_lib_error_set_handler(IgnoreAlsaError);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brennok");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -143,6 +143,10 @@ std::size_t AudioMixer::VoiceCount() const {
 
 void AudioMixer::Mix(std::int16_t* out, std::size_t frames) {
   const std::size_t count = frames * kMixChannels;
+  if (clock_ && clock_->Paused()) {
+    std::fill_n(out, count, std::int16_t{0});
+    return;
+  }
   mix_.assign(count, 0.0f);
   {
     std::lock_guard lock(voices_mutex_);

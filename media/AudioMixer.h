@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/GameClock.h"
+
 namespace media {
 
 class Voice {
@@ -97,7 +99,9 @@ class Limiter {
 class AudioMixer {
  public:
   // Opens the default sound device; without one the mixer stays silent.
-  AudioMixer();
+  // While `clock` (if any) is paused the device plays silence and every voice
+  // keeps its place.
+  explicit AudioMixer(const GameClock* clock = nullptr);
   ~AudioMixer();
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
@@ -125,6 +129,7 @@ class AudioMixer {
  private:
   static void Callback(void* mixer, std::uint8_t* stream, int bytes);
 
+  const GameClock* clock_;
   std::uint32_t device_ = 0;
   bool audio_started_ = false;
   mutable std::mutex voices_mutex_;

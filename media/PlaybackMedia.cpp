@@ -41,9 +41,10 @@ bool SameVerb(std::string_view word, std::string_view verb) {
 
 }  // namespace
 
-PlaybackMedia::PlaybackMedia(std::string program_folder)
-    : program_folder_(std::move(program_folder)),
-      mixer_(std::make_shared<AudioMixer>()),
+PlaybackMedia::PlaybackMedia(const GameClock& clock, std::string program_folder)
+    : clock_(clock),
+      program_folder_(std::move(program_folder)),
+      mixer_(std::make_shared<AudioMixer>(&clock)),
       workers_(std::make_shared<MediaWorkers>()),
       sounds_(std::make_unique<SoundBoard>(mixer_, workers_)) {}
 
@@ -73,7 +74,7 @@ void PlaybackMedia::sndPlaySoundA(const std::string& path, unsigned) {
 }
 
 std::unique_ptr<VideoPlayer> PlaybackMedia::NewVideoPlayer(std::string) {
-  return std::make_unique<VideoFilePlayer>(mixer_, workers_);
+  return std::make_unique<VideoFilePlayer>(mixer_, workers_, clock_);
 }
 
 }  // namespace media

@@ -14,6 +14,11 @@
 // No call ever waits for a file, and neither does the destructor: it stops
 // every sound (the video controls stop their videos), gives the media workers
 // a moment to end, and leaves behind any that a file still holds up.
+//
+// Videos and sounds keep the game's time: the clock of the window system's
+// backend, which must outlive this object. Videos show each picture when that
+// clock reaches it, and while the game is paused the clock stands, the videos
+// hold their picture and the mixer holds every sound where it is.
 #pragma once
 
 #include <memory>
@@ -24,14 +29,16 @@
 #include "media/Media.h"
 #include "media/MediaWorkers.h"
 #include "media/SoundBoard.h"
+#include "platform/GameClock.h"
 
 namespace media {
 
 class PlaybackMedia : public MediaSystem {
  public:
-  // `program_folder`: where bare sound names are looked for when the current
-  // directory has no such file; empty for nowhere else.
-  explicit PlaybackMedia(std::string program_folder = {});
+  // `clock`: the game's time. `program_folder`: where bare sound names are
+  // looked for when the current directory has no such file; empty for
+  // nowhere else.
+  explicit PlaybackMedia(const GameClock& clock, std::string program_folder = {});
   ~PlaybackMedia() override;
 
   void mciExecute(std::string_view command) override;
@@ -49,6 +56,7 @@ class PlaybackMedia : public MediaSystem {
   std::size_t PlayingVoices() const { return mixer_->VoiceCount(); }
 
  private:
+  const GameClock& clock_;
   std::string program_folder_;
   std::shared_ptr<AudioMixer> mixer_;
   std::shared_ptr<MediaWorkers> workers_;

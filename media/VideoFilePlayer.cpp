@@ -7,8 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
+#include <cmath>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -20,9 +19,6 @@ extern "C" {
 namespace media {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using Seconds = std::chrono::duration<double>;
 
 // A picture is shown at most this long after the one before it, whatever its
 // timestamp says, so a broken timestamp cannot freeze the video for long.
@@ -37,7 +33,6 @@ constexpr std::int64_t kBarrenBytes = 8 << 20;
 
 struct VideoFilePlayer::Session {
   std::mutex mutex;
-  std::condition_variable wake;
   std::atomic<bool> stop{false};
   std::shared_ptr<VideoSurface> surface;
 
@@ -48,8 +43,9 @@ namespace {
 
 class Playback {
  public:
-  Playback(std::shared_ptr<VideoFilePlayer::Session> session, std::shared_ptr<AudioMixer> mixer)
-      : session_(std::move(session)), mixer_(std::move(mixer)), frame_(av_frame_alloc()), packet_(av_packet_alloc()) {}
+  Playback(std::shared_ptr<VideoFilePlayer::Session> session, std::shared_ptr<AudioMixer> mixer,
+           const GameClock& clock)
+      : session_(std::move(session)), mixer_(std::move(mixer)), clock_(clock), frame_(av_frame_alloc()), packet_(av_packet_alloc()) {}
 
   ~Playback() {
     if (!voice_) return;
@@ -71,7 +67,7 @@ class Playback {
       }
     }
     if (!video_ && !sound_) return;
-    start_ = Clock::now();
+    start_micros_ = clock_.NowMicros();
     last_output_at_ = BytesRead(input_.get());
     while (!session_->Stopped()) {
       LimitReading(input_.get(), last_output_at_ + kBarrenBytes);
@@ -112,9 +108,8 @@ class Playback {
   }
 
   void WaitForTime(double time) {
-    const auto due = start_ + std::chrono::duration_cast<Clock::duration>(Seconds(time));
-    std::unique_lock lock(session_->mutex);
-    session_->wake.wait_until(lock, due, [this] { return session_->Stopped(); });
+    clock_.WaitUntil(start_micros_ + static_cast<std::int64_t>(std::llround(time * 1e6)),
+                     [this] { return session_->Stopped(); });
   }
 
   void Present(const AVFrame* frame) {
@@ -138,6 +133,7 @@ class Playback {
 
   std::shared_ptr<VideoFilePlayer::Session> session_;
   std::shared_ptr<AudioMixer> mixer_;
+  const GameClock& clock_;
   FormatPtr input_;
   int video_stream_ = -1;
   int sound_stream_ = -1;
@@ -148,15 +144,16 @@ class Playback {
   PacketPtr packet_;
   PictureConverter converter_;
   std::vector<float> samples_;
-  Clock::time_point start_;
+  std::int64_t start_micros_ = 0;
   std::int64_t last_output_at_ = 0;  // bytes read when a picture or sound last came out
   double previous_time_ = -kDefaultFrameGap;
 };
 
 }  // namespace
 
-VideoFilePlayer::VideoFilePlayer(std::shared_ptr<AudioMixer> mixer, std::shared_ptr<MediaWorkers> workers)
-    : mixer_(std::move(mixer)), workers_(std::move(workers)) {}
+VideoFilePlayer::VideoFilePlayer(std::shared_ptr<AudioMixer> mixer, std::shared_ptr<MediaWorkers> workers,
+                                 const GameClock& clock)
+    : mixer_(std::move(mixer)), workers_(std::move(workers)), clock_(clock) {}
 
 VideoFilePlayer::~VideoFilePlayer() { Close(); }
 
@@ -171,8 +168,8 @@ void VideoFilePlayer::Play(std::shared_ptr<VideoSurface> surface) {
   surface_ = surface;
   session_ = std::make_shared<Session>();
   session_->surface = std::move(surface);
-  workers_->Start([session = session_, mixer = mixer_, path = path_] {
-    Playback playback(session, mixer);
+  workers_->Start([session = session_, mixer = mixer_, &clock = clock_, path = path_] {
+    Playback playback(session, mixer, clock);
     playback.Run(path);
   });
 }
@@ -181,8 +178,8 @@ void VideoFilePlayer::Close() {
   if (session_) {
     std::lock_guard lock(session_->mutex);
     session_->stop.store(true);
-    session_->wake.notify_all();
     if (surface_) surface_->Clear();
+    clock_.WakeWaiters();
   } else if (surface_) {
     surface_->Clear();
   }
@@ -196,7 +193,7 @@ void VideoFilePlayer::StopSession() {
     std::lock_guard lock(session_->mutex);
     session_->stop.store(true);
   }
-  session_->wake.notify_all();
+  clock_.WakeWaiters();
   session_.reset();
 }
 

@@ -1,7 +1,8 @@
 // VideoFilePlayer: plays a video file into a picture box's surface.
 //
 // Open() notes the file and Play() starts a media worker that opens it,
-// decodes it and hands every picture to the surface at its timestamp, at the
+// decodes it and hands every picture to the surface when the game's clock
+// reaches its timestamp (so a paused game holds the picture), at the
 // video's own size (the window system scales it to the box); the sound track
 // goes to the mixer. Open(), Play(), Close() and the destructor return at once
 // and never wait for the worker: a stopped worker shows nothing more and ends
@@ -18,12 +19,13 @@
 #include "media/AudioMixer.h"
 #include "media/Media.h"
 #include "media/MediaWorkers.h"
+#include "platform/GameClock.h"
 
 namespace media {
 
 class VideoFilePlayer : public VideoPlayer {
  public:
-  VideoFilePlayer(std::shared_ptr<AudioMixer> mixer, std::shared_ptr<MediaWorkers> workers);
+  VideoFilePlayer(std::shared_ptr<AudioMixer> mixer, std::shared_ptr<MediaWorkers> workers, const GameClock& clock);
   ~VideoFilePlayer() override;
 
   void Open(const std::string& path) override;
@@ -38,6 +40,7 @@ class VideoFilePlayer : public VideoPlayer {
 
   std::shared_ptr<AudioMixer> mixer_;
   std::shared_ptr<MediaWorkers> workers_;
+  const GameClock& clock_;
   std::string path_;
   std::shared_ptr<VideoSurface> surface_;
   std::shared_ptr<Session> session_;

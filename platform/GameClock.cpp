@@ -1,5 +1,13 @@
 #include "platform/GameClock.h"
 
+#include <algorithm>
+
+namespace {
+
+constexpr std::chrono::microseconds kStopCheck = std::chrono::milliseconds(50);
+
+}  // namespace
+
 GameClock::GameClock(Source source) : source_(source) {}
 
 std::int64_t GameClock::NowMicros() const {
@@ -60,10 +68,10 @@ bool GameClock::WaitUntil(std::int64_t due_micros, const std::function<bool()>& 
     lock.lock();
     if (stopped) return false;
     const auto woken = [&] { return changes_ != seen; };
-    if (paused_ || source_ == Source::kVirtual)
-      changed_.wait(lock, woken);
-    else
-      changed_.wait_for(lock, std::chrono::microseconds(due_micros - now), woken);
+    // A clock that stands may stand for long: `stop` is asked again now and then.
+    const std::chrono::microseconds remaining =
+        paused_ || source_ == Source::kVirtual ? kStopCheck : std::min(kStopCheck, std::chrono::microseconds(due_micros - now));
+    changed_.wait_for(lock, remaining, woken);
   }
 }
 

@@ -8,8 +8,8 @@
 //
 // Any thread may read it. Threads that play media wait on it for their next
 // instant (WaitUntil); they wake when the instant comes, when the clock is
-// moved, paused or resumed, and when someone calls WakeWaiters(), after
-// which each checks whether it was told to stop.
+// moved, paused or resumed, when someone calls WakeWaiters(), and at least
+// every 50 ms of real time, and each time ask whether they were told to stop.
 #pragma once
 
 #include <chrono>
@@ -35,8 +35,7 @@ class GameClock {
   void MoveTo(std::int64_t micros);
 
   // Blocks until the clock reads at least `due_micros` (true), or until
-  // `stop` answers true when the clock wakes its waiters (false). Never call
-  // it on the UI thread.
+  // `stop` answers true (false). Never call it on the UI thread.
   bool WaitUntil(std::int64_t due_micros, const std::function<bool()>& stop) const;
   // Wakes every waiting thread to ask its `stop` again.
   void WakeWaiters() const;

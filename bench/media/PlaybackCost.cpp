@@ -13,6 +13,7 @@
 #include "bench/CpuTime.h"
 #include "media/MMControl.h"
 #include "media/PlaybackMedia.h"
+#include "platform/GameClock.h"
 #include "platform/VideoSurface.h"
 
 namespace {
@@ -32,7 +33,8 @@ int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 15;
   const std::string folder = BRENNOK_MEDIA_DIR;
   if (std::getenv("SDL_AUDIODRIVER") == nullptr) setenv("SDL_AUDIODRIVER", "dummy", 1);
-  media::PlaybackMedia media;
+  const GameClock clock(GameClock::Source::kMonotonic);
+  media::PlaybackMedia media(clock);
   std::printf("sound device: %s\n", media.HasSoundDevice() ? "yes" : "no");
   const long before = PeakKilobytes();
 

@@ -50,7 +50,7 @@ int main() {
     return 1;
   }
   WindowSystem windows(backend);
-  media::PlaybackMedia media;
+  media::PlaybackMedia media(backend.Clock());
   FormSlot<VideoForm> form(windows, "Form1", [&] { return std::make_unique<VideoForm>(windows, media); });
   const double cpu_start = ProcessCpuSeconds();
   const auto wall_start = std::chrono::steady_clock::now();

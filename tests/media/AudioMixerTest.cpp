@@ -100,6 +100,37 @@ TEST_F(Mixer, VolumeAndMuteSetTheLevelOfTheWholeMix) {
   EXPECT_EQ(Mix(8).back(), 16384);
 }
 
+// While the game's clock is paused the device plays silence and every voice
+// keeps its place; going on, the sound continues where it stood.
+TEST(MixerOnAGameClock, HoldsEverySoundWhilePaused) {
+  media_test::AudioDriver driver("no-such-driver");
+  GameClock clock(GameClock::Source::kVirtual);
+  AudioMixer mixer(&clock);
+  auto voice = std::make_shared<Voice>(4096);
+  std::vector<float> ramp(2 * 4096);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<float>(i / 2) / 8192.0f;
+  voice->Write(ramp.data(), ramp.size());
+  mixer.Add(voice);
+  std::vector<std::int16_t> out(2 * 256);
+  mixer.Mix(out.data(), 256);
+  const std::size_t left = voice->Buffered();
+  clock.Pause();
+  for (int period = 0; period < 3; ++period) {
+    std::fill(out.begin(), out.end(), std::int16_t{123});
+    mixer.Mix(out.data(), 256);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](std::int16_t s) { return s == 0; }));
+  }
+  EXPECT_EQ(voice->Buffered(), left);
+  clock.Resume();
+  std::vector<std::int16_t> unpaused(2 * 256);
+  mixer.Mix(unpaused.data(), 256);
+  EXPECT_EQ(voice->Buffered(), left - 2 * 256);
+  // The ramp goes on from where it stood: the first sample after the pause
+  // follows the last one before it.
+  const auto expected = static_cast<std::int16_t>(std::lround((256.0f - kDelay) / 8192.0f * 32767.0f));
+  EXPECT_NEAR(unpaused[0], expected, 4);
+}
+
 TEST_F(Mixer, VoicesLeaveWhenStoppedOrPlayedOut) {
   auto finished = ConstantVoice(0.5f, 8);
   finished->Finish();

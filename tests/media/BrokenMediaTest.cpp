@@ -17,6 +17,7 @@
 #include "MediaTestSupport.h"
 #include "media/MMControl.h"
 #include "media/PlaybackMedia.h"
+#include "platform/GameClock.h"
 #include "platform/VideoSurface.h"
 
 namespace {
@@ -86,7 +87,8 @@ class BrokenMedia : public testing::Test {
 
   fs::path dir_;
   media_test::AudioDriver driver_{"dummy"};
-  media::PlaybackMedia media_;
+  GameClock clock_{GameClock::Source::kMonotonic};
+  media::PlaybackMedia media_{clock_};
 };
 
 TEST_F(BrokenMedia, UnplayableVideosLeaveTheBoxEmpty) {

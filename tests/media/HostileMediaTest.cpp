@@ -78,7 +78,7 @@ class HostileMedia : public testing::Test {
   }
 
   void StartMedia(const std::string& program_folder = {}) {
-    media_ = std::make_unique<media::PlaybackMedia>(program_folder);
+    media_ = std::make_unique<media::PlaybackMedia>(clock_, program_folder);
     ASSERT_TRUE(media_->HasSoundDevice());
   }
 
@@ -101,6 +101,7 @@ class HostileMedia : public testing::Test {
   fs::path disk_;
   fs::path old_cwd_;
   std::unique_ptr<media_test::AudioDriver> driver_;
+  GameClock clock_{GameClock::Source::kMonotonic};
   std::unique_ptr<media::PlaybackMedia> media_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "MediaTestSupport.h"
 #include "media/PlaybackMedia.h"
+#include "platform/GameClock.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class SoundPlayback : public testing::Test {
     driver_ = std::make_unique<media_test::AudioDriver>("disk", disk_);
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(media_test::MediaDir());
-    media_ = std::make_unique<media::PlaybackMedia>();
+    media_ = std::make_unique<media::PlaybackMedia>(clock_);
     ASSERT_TRUE(media_->HasSoundDevice());
   }
 
@@ -74,6 +75,7 @@ class SoundPlayback : public testing::Test {
   std::filesystem::path disk_;
   std::filesystem::path old_cwd_;
   std::unique_ptr<media_test::AudioDriver> driver_;
+  GameClock clock_{GameClock::Source::kMonotonic};
   std::unique_ptr<media::PlaybackMedia> media_;
 };
 

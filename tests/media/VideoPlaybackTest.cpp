@@ -1,5 +1,6 @@
 // Tests of videos played through the video control into a picture box's
-// surface, with the default videos.
+// surface, with the default videos, on a virtual game clock: a video shows
+// the picture of the clock's time and moves on only when the clock does.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "MediaTestSupport.h"
 #include "media/MMControl.h"
 #include "media/PlaybackMedia.h"
+#include "platform/GameClock.h"
 #include "platform/VideoSurface.h"
 
 namespace {
@@ -45,8 +47,9 @@ class VideoPlayback : public testing::Test {
     mm.Command("play");
   }
 
-  // Waits until the surface has not changed for `quiet`: the video has ended.
-  bool WaitForEnd(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  // Waits until the surface has not changed for `quiet`: the video has
+  // shown everything up to the clock's time.
+  bool WaitForQuiet(std::chrono::milliseconds quiet = 300ms, std::chrono::milliseconds limit = 30s) {
     auto version = box_->Version();
     auto since = std::chrono::steady_clock::now();
     return WaitFor(
@@ -62,7 +65,8 @@ class VideoPlayback : public testing::Test {
   }
 
   media_test::AudioDriver driver_{"dummy"};
-  media::PlaybackMedia media_;
+  GameClock clock_{GameClock::Source::kVirtual};
+  media::PlaybackMedia media_{clock_};
   std::shared_ptr<VideoSurface> box_ = std::make_shared<VideoSurface>();
 };
 
@@ -78,6 +82,7 @@ TEST_F(VideoPlayback, FramesArriveAtTheVideosOwnSize) {
     Start(mm, c.path);
     ASSERT_TRUE(WaitFor([&] { return box_->HasFrame(); }, 10s)) << c.path;
     const auto first = box_->Version();
+    clock_.MoveTo(clock_.NowMicros() + 1000000);
     EXPECT_TRUE(WaitFor([&] { return box_->Version() > first + 3; }, 10s)) << c.path << " does not move on";
     Picture frame;
     ASSERT_TRUE(box_->CopyFrame(frame));
@@ -92,9 +97,12 @@ TEST_F(VideoPlayback, FramesArriveAtTheVideosOwnSize) {
 TEST_F(VideoPlayback, LastFrameStaysAndCloseShowsTheBackgroundAgain) {
   MMControl mm(media_, "Form5.MM");
   Start(mm, "Video/Waves/Wave1.wmv");
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(WaitForEnd(1500ms, 30s));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 3500ms) << "a four-second video ended early";
+  clock_.MoveTo(2000000);  // the middle of a four-second video
+  ASSERT_TRUE(WaitForQuiet());
+  const auto middle = box_->Version();
+  clock_.MoveTo(60000000);
+  ASSERT_TRUE(WaitForQuiet());
+  EXPECT_GT(box_->Version(), middle + 25) << "the second half was not shown";
   Picture last;
   ASSERT_TRUE(box_->CopyFrame(last));
   // The title stands in the lower rows, the only ones the battle shows.
@@ -104,6 +112,26 @@ TEST_F(VideoPlayback, LastFrameStaysAndCloseShowsTheBackgroundAgain) {
 
   mm.Command("close");
   EXPECT_FALSE(box_->HasFrame());
+}
+
+// Paused, the clock stands and the video holds its picture; going on, it
+// goes on from there.
+TEST_F(VideoPlayback, APausedGameHoldsThePicture) {
+  MMControl mm(media_, "Form1.MM");
+  Start(mm, "Video/first.wmv");
+  clock_.MoveTo(1000000);
+  ASSERT_TRUE(WaitForQuiet());
+  const auto held = box_->Version();
+  clock_.Pause();
+  clock_.MoveTo(5000000);
+  ASSERT_TRUE(WaitForQuiet());
+  EXPECT_EQ(box_->Version(), held);
+  clock_.Resume();
+  clock_.MoveTo(1500000);
+  ASSERT_TRUE(WaitForQuiet());
+  // Half a second of a 25-pictures-a-second video.
+  EXPECT_GE(box_->Version(), held + 10);
+  EXPECT_LE(box_->Version(), held + 15);
 }
 
 TEST_F(VideoPlayback, CloseStopsTheVideoAtOnceAndOpenPlayStartsOver) {
@@ -156,7 +184,8 @@ TEST_F(VideoPlayback, PlaysWithoutABoxOrWithoutOpen) {
 
 TEST(VideoWithoutSoundDevice, StillShowsItsPictures) {
   media_test::AudioDriver no_device("no-such-driver");
-  media::PlaybackMedia media;
+  GameClock clock(GameClock::Source::kVirtual);
+  media::PlaybackMedia media(clock);
   EXPECT_FALSE(media.HasSoundDevice());
   auto box = std::make_shared<VideoSurface>();
   MMControl mm(media, "Form1.MM");

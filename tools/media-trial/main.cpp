@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
 
-  auto media = std::make_unique<media::PlaybackMedia>();
+  const GameClock clock(GameClock::Source::kMonotonic);
+  auto media = std::make_unique<media::PlaybackMedia>(clock);
   auto box = std::make_shared<VideoSurface>();
   std::unique_ptr<MMControl> control;
   if (mode != "video") media->mciExecute("play " + file);
