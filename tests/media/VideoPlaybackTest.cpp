@@ -47,9 +47,12 @@ class VideoPlayback : public testing::Test {
     mm.Command("play");
   }
 
-  // Waits until the surface has not changed for `quiet`: the video has
-  // shown everything up to the clock's time.
-  bool WaitForQuiet(std::chrono::milliseconds quiet = 300ms, std::chrono::milliseconds limit = 30s) {
+  // Waits until the box has shown at least `pictures` pictures and then
+  // nothing new for `quiet`: the video has shown everything up to the
+  // clock's time.
+  bool WaitForQuiet(std::uint64_t pictures, std::chrono::milliseconds quiet = 500ms,
+                    std::chrono::milliseconds limit = 30s) {
+    if (!WaitFor([&] { return box_->HasFrame() && box_->Version() >= pictures; }, limit)) return false;
     auto version = box_->Version();
     auto since = std::chrono::steady_clock::now();
     return WaitFor(
@@ -59,7 +62,7 @@ class VideoPlayback : public testing::Test {
             version = box_->Version();
             since = now;
           }
-          return box_->HasFrame() && now - since >= quiet;
+          return now - since >= quiet;
         },
         limit);
   }
@@ -97,11 +100,11 @@ TEST_F(VideoPlayback, FramesArriveAtTheVideosOwnSize) {
 TEST_F(VideoPlayback, LastFrameStaysAndCloseShowsTheBackgroundAgain) {
   MMControl mm(media_, "Form5.MM");
   Start(mm, "Video/Waves/Wave1.wmv");
-  clock_.MoveTo(2000000);  // the middle of a four-second video
-  ASSERT_TRUE(WaitForQuiet());
+  clock_.MoveTo(2000000);  // the middle of a four-second video, 25 pictures a second
+  ASSERT_TRUE(WaitForQuiet(1));
   const auto middle = box_->Version();
   clock_.MoveTo(60000000);
-  ASSERT_TRUE(WaitForQuiet());
+  ASSERT_TRUE(WaitForQuiet(middle + 1));
   EXPECT_GT(box_->Version(), middle + 25) << "the second half was not shown";
   Picture last;
   ASSERT_TRUE(box_->CopyFrame(last));
@@ -120,15 +123,15 @@ TEST_F(VideoPlayback, APausedGameHoldsThePicture) {
   MMControl mm(media_, "Form1.MM");
   Start(mm, "Video/first.wmv");
   clock_.MoveTo(1000000);
-  ASSERT_TRUE(WaitForQuiet());
+  ASSERT_TRUE(WaitForQuiet(1));
   const auto held = box_->Version();
   clock_.Pause();
   clock_.MoveTo(5000000);
-  ASSERT_TRUE(WaitForQuiet());
+  ASSERT_TRUE(WaitForQuiet(held));
   EXPECT_EQ(box_->Version(), held);
   clock_.Resume();
   clock_.MoveTo(1500000);
-  ASSERT_TRUE(WaitForQuiet());
+  ASSERT_TRUE(WaitForQuiet(held + 1));
   // Half a second of a 25-pictures-a-second video.
   EXPECT_GE(box_->Version(), held + 10);
   EXPECT_LE(box_->Version(), held + 15);
