@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/GameClock.h"
 
+class EventLoopWaker;
 class Form;
 
 // A point on the desktop, in pixels from its top-left corner.
@@ -51,4 +53,7 @@ class Backend {
   // when the backend knows better than the form's own layout (a window the
   // player moved); none means the place the layout asks for.
   virtual std::optional<DesktopPoint> ClientPlace(const Form&) const { return std::nullopt; }
+  // What a video surface wakes when a frame arrives from another thread; null
+  // when the loop needs no waking (the headless backend runs no loop).
+  virtual std::shared_ptr<EventLoopWaker> VideoWaker() const { return nullptr; }
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Form.h"
+#include "platform/WindowSystem.h"
 
 Control::Control(Form& owner, std::string name, Rect rect, bool visible)
     : owner_(owner), name_(std::move(name)), rect_(rect), visible_(visible) {
@@ -65,7 +66,10 @@ bool Control::Contains(double x, double y) const {
 
 PictureBox::PictureBox(Form& owner, std::string name, Rect rect, bool visible,
                        const Picture* picture, std::uint32_t back_color)
-    : Control(owner, std::move(name), rect, visible), picture_(picture), back_color_(back_color) {}
+    : Control(owner, std::move(name), rect, visible),
+      picture_(picture),
+      back_color_(back_color),
+      surface_(std::make_shared<VideoSurface>(owner.Windows().GetBackend().VideoWaker())) {}
 
 PictureBox::~PictureBox() { surface_->Detach(); }
 

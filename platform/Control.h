@@ -101,7 +101,7 @@ class PictureBox : public Control {
   const Picture* picture_;
   std::uint32_t back_color_;
   bool sunken_frame_ = false;
-  std::shared_ptr<VideoSurface> surface_ = std::make_shared<VideoSurface>();
+  std::shared_ptr<VideoSurface> surface_;
 };
 
 enum class Alignment { Left, Center, Right };

@@ -3,27 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-std::mutex hook_mutex;
-std::function<void()> wake_hook;
-
-void Wake() {
-  std::function<void()> hook;
-  {
-    std::lock_guard lock(hook_mutex);
-    hook = wake_hook;
-  }
-  if (hook) hook();
-}
-
-}  // namespace
-
-void VideoSurface::SetWakeHook(std::function<void()> hook) {
-  std::lock_guard lock(hook_mutex);
-  wake_hook = std::move(hook);
-}
-
 void VideoSurface::Present(int width, int height, const std::uint32_t* pixels, int stride) {
   if (width <= 0 || height <= 0 || pixels == nullptr) return;
   {
@@ -39,7 +18,7 @@ void VideoSurface::Present(int width, int height, const std::uint32_t* pixels, i
     has_frame_ = true;
     ++version_;
   }
-  Wake();
+  if (waker_) waker_->Wake();
 }
 
 void VideoSurface::Detach() {
@@ -54,7 +33,7 @@ void VideoSurface::Clear() {
     frame_ = Picture{};
   }
   ++version_;
-  Wake();
+  if (waker_) waker_->Wake();
 }
 
 bool VideoSurface::HasFrame() const {

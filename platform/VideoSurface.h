@@ -14,13 +14,18 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <mutex>
 
+#include "platform/EventLoopWaker.h"
 #include "platform/Picture.h"
 
 class VideoSurface {
  public:
+  // `waker`, when set, is woken by every Present() and Clear(): the event loop
+  // of the backend that shows the surface (see Backend::VideoWaker).
+  explicit VideoSurface(std::shared_ptr<EventLoopWaker> waker = nullptr) : waker_(std::move(waker)) {}
+
   // Copies a frame of width x height pixels (0x00RRGGBB), rows `stride` pixels apart.
   void Present(int width, int height, const std::uint32_t* pixels, int stride);
   // Drops the frame: the box shows its own background again.
@@ -36,14 +41,11 @@ class VideoSurface {
   void Detach();
   bool Detached() const { return detached_.load(); }
 
-  // The window system installs a hook that wakes its event loop when a frame
-  // arrives from another thread; the headless backend leaves it empty.
-  static void SetWakeHook(std::function<void()> hook);
-
  private:
   mutable std::mutex mutex_;
   Picture frame_;
   bool has_frame_ = false;
   std::atomic<std::uint64_t> version_{0};
   std::atomic<bool> detached_{false};
+  const std::shared_ptr<EventLoopWaker> waker_;
 };

@@ -18,7 +18,7 @@
 
 #include "platform/DeveloperLog.h"
 #include "platform/Form.h"
-#include "platform/VideoSurface.h"
+#include "platform/EventLoopWaker.h"
 #include "platform/WindowSystem.h"
 
 namespace {
@@ -173,7 +173,7 @@ SdlBackend::SdlBackend() {
   wake_event_ = SDL_RegisterEvents(1);
   show_request_event_ = SDL_RegisterEvents(1);
   const std::uint32_t wake = wake_event_;
-  VideoSurface::SetWakeHook([wake] {
+  video_waker_ = std::make_shared<EventLoopWaker>([wake] {
     SDL_Event event{};
     event.type = wake;
     SDL_PushEvent(&event);
@@ -182,7 +182,7 @@ SdlBackend::SdlBackend() {
 
 SdlBackend::~SdlBackend() {
   single_instance_.reset();  // its listener may push events: stop it before SDL goes
-  VideoSurface::SetWakeHook(nullptr);
+  if (video_waker_) video_waker_->Disconnect();
   for (auto& [form, window] : windows_) SDL_DestroyWindow(window.sdl);
   if (ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }

@@ -68,6 +68,7 @@ class SdlBackend : public Backend {
   void FormDestroyed(Form& form) override;
   void RefreshNow(Form& form) override;
   void Quit() override;
+  std::shared_ptr<EventLoopWaker> VideoWaker() const override { return video_waker_; }
 
  private:
   struct Window {
@@ -109,6 +110,7 @@ class SdlBackend : public Backend {
   std::uint32_t wake_event_ = 0;
   std::uint32_t show_request_event_ = 0;
   std::uint64_t shown_count_ = 0;
+  std::shared_ptr<EventLoopWaker> video_waker_;
   std::map<Form*, Window> windows_;
   std::unique_ptr<SingleInstance> single_instance_;
   Picture icon_;  // 0xAARRGGBB
