@@ -18,7 +18,12 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/DeveloperLog.h"
 
 namespace media {
 
@@ -67,15 +72,31 @@ std::int64_t SeekFile(void* opaque, std::int64_t offset, int whence) {
   return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
 }
 
+void LogMediaFile(std::string_view path, std::string_view why) {
+  developer_log::Write("media file " + std::string(path), why);
+}
+
+std::string FfmpegMessage(int error) {
+  char message[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(error, message, sizeof message);
+  return message;
+}
+
 // Opens `path` if it is a regular file. Opening without blocking means a
 // named pipe without a writer is never waited for; it is refused right after.
 std::unique_ptr<FileSource> OpenRegularFile(const std::string& path, const std::atomic<bool>& stop) {
   auto source = std::make_unique<FileSource>();
   source->stop = &stop;
   source->fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (source->fd < 0) return nullptr;
+  if (source->fd < 0) {
+    LogMediaFile(path, std::strerror(errno));
+    return nullptr;
+  }
   struct stat status {};
-  if (fstat(source->fd, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  if (fstat(source->fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    LogMediaFile(path, "not a regular file");
+    return nullptr;
+  }
   const int flags = fcntl(source->fd, F_GETFL);
   if (flags < 0 || fcntl(source->fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return nullptr;
   source->size = static_cast<std::int64_t>(status.st_size);
@@ -110,7 +131,8 @@ void PacketFreer::operator()(AVPacket* packet) const { av_packet_free(&packet); 
 void FrameFreer::operator()(AVFrame* frame) const { av_frame_free(&frame); }
 
 FormatPtr OpenInput(const std::string& path, const std::atomic<bool>& stop) {
-  av_log_set_level(AV_LOG_QUIET);
+  // FFmpeg's own messages reach a developer who asked for the log.
+  av_log_set_level(developer_log::Enabled() ? AV_LOG_ERROR : AV_LOG_QUIET);
   if (path.empty() || stop.load()) return nullptr;
   std::unique_ptr<FileSource> source = OpenRegularFile(path, stop);
   if (!source) return nullptr;
@@ -137,8 +159,9 @@ FormatPtr OpenInput(const std::string& path, const std::atomic<bool>& stop) {
   // Probing reads a bounded stretch, whatever the demuxer makes of the file.
   static_cast<FileSource*>(io->opaque)->read_limit = kProbeReadLimit;
   // On failure avformat_open_input frees the context but leaves our reader.
-  if (avformat_open_input(&context, path.c_str(), nullptr, nullptr) < 0) {
+  if (const int opened = avformat_open_input(&context, path.c_str(), nullptr, nullptr); opened < 0) {
     FreeReader(io);
+    if (!stop.load()) LogMediaFile(path, FfmpegMessage(opened));
     return nullptr;
   }
   FormatPtr input(context);
@@ -150,7 +173,11 @@ FormatPtr OpenInput(const std::string& path, const std::atomic<bool>& stop) {
   }
   const int found = avformat_find_stream_info(input.get(), options.empty() ? nullptr : options.data());
   for (AVDictionary*& stream_options : options) av_dict_free(&stream_options);
-  if (found < 0 || stop.load()) return nullptr;
+  if (stop.load()) return nullptr;
+  if (found < 0) {
+    LogMediaFile(path, FfmpegMessage(found));
+    return nullptr;
+  }
   LimitReading(input.get(), INT64_MAX);
   return input;
 }
@@ -170,19 +197,31 @@ CodecPtr OpenDecoder(AVFormatContext* input, int index) {
   const AVCodecParameters* parameters = input->streams[index]->codecpar;
   if (parameters->codec_type == AVMEDIA_TYPE_AUDIO &&
       !SoundParametersPossible(parameters->sample_rate, parameters->ch_layout.nb_channels)) {
+    LogMediaFile(input->url ? input->url : "", "its sound (" + std::to_string(parameters->sample_rate) + " Hz, " +
+                                                   std::to_string(parameters->ch_layout.nb_channels) +
+                                                   " channels) is outside what the game plays");
     return nullptr;
   }
   if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && !PictureSizePossible(parameters->width, parameters->height)) {
+    LogMediaFile(input->url ? input->url : "", "its pictures (" + std::to_string(parameters->width) + " x " +
+                                                   std::to_string(parameters->height) +
+                                                   ") are larger than the game shows");
     return nullptr;
   }
   const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
-  if (codec == nullptr) return nullptr;
+  if (codec == nullptr) {
+    LogMediaFile(input->url ? input->url : "", std::string("no decoder for ") + avcodec_get_name(parameters->codec_id));
+    return nullptr;
+  }
   CodecPtr decoder(avcodec_alloc_context3(codec));
   if (!decoder || avcodec_parameters_to_context(decoder.get(), parameters) < 0) return nullptr;
   decoder->thread_count = 1;
   decoder->max_pixels = kMaxVideoPixels;
   decoder->pkt_timebase = input->streams[index]->time_base;
-  if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return nullptr;
+  if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0) {
+    LogMediaFile(input->url ? input->url : "", FfmpegMessage(opened));
+    return nullptr;
+  }
   return decoder;
 }
 
