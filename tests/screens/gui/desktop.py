@@ -12,6 +12,7 @@ real windows, so a control on screen must match its snapshot pixel for pixel.
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -160,6 +161,24 @@ def load_png(path):
     if len(data) != width * height * 3:
         raise Failure(f"cannot read {path}")
     return Region(width, height, data)
+
+
+def run_check(usage, make_run, passed):
+    """Runs the real-window check that make_run builds from the game's path on
+    the command line. Returns the exit status: 0 passed, 1 failed, 2 misused."""
+    if len(sys.argv) != 2:
+        print(usage, file=sys.stderr)
+        return 2
+    run = make_run(os.path.abspath(sys.argv[1]))
+    try:
+        run.run()
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        run.close()
+    print(f"PASSED: {passed}")
+    return 0
 
 
 def wait_for(what, predicate, timeout, interval=0.05):

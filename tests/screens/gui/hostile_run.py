@@ -29,7 +29,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, Failure, wait_for  # noqa: E402
+from desktop import Desktop, Failure, run_check, wait_for  # noqa: E402
 from whole_run import BATTLE, END, INTRO, MENU, SKIP_BUTTON, SURVIVAL_BUTTON, middle  # noqa: E402
 
 QUICK_END = 3  # seconds within which the game must have ended
@@ -174,19 +174,7 @@ class HostileRun:
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    run = HostileRun(os.path.abspath(sys.argv[1]))
-    try:
-        run.run()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        run.close()
-    print("PASSED: named pipes, another folder, a second copy and SIGTERM")
-    return 0
+    return run_check(__doc__, HostileRun, "named pipes, another folder, a second copy and SIGTERM")
 
 
 if __name__ == "__main__":

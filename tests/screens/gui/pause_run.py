@@ -11,12 +11,11 @@ click on the battle changes nothing meanwhile. P again: the veil goes, the
 wall is as before and the player walks on. Exit status 0 when every check passes.
 """
 
-import os
 import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, wait_for
+from desktop import Desktop, Failure, run_check, wait_for
 
 INTRO = (171, 115, 1007, 487)
 MENU = (171, 115, 1007, 487)
@@ -94,19 +93,7 @@ class PauseRun:
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    run = PauseRun(os.path.abspath(sys.argv[1]))
-    try:
-        run.run()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        run.close()
-    print("PASSED: pause in real windows")
-    return 0
+    return run_check(__doc__, PauseRun, "pause in real windows")
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, wait_for
+from desktop import Desktop, Failure, run_check, wait_for
 from sound_levels import FRAME_BYTES, RATE, levels
 
 INTRO = (171, 115, 1007, 487)
@@ -107,19 +107,7 @@ class VolumeRun:
 
 
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    run = VolumeRun(os.path.abspath(sys.argv[1]))
-    try:
-        run.run()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        run.close()
-    print("PASSED: volume and mute")
-    return 0
+    return run_check(__doc__, VolumeRun, "volume and mute")
 
 
 if __name__ == "__main__":
