@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -92,6 +93,13 @@ std::optional<std::pair<int, int>> ClientOrigin(XHandle x) {
   if (!XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &left, &top, &child))
     return std::nullopt;
   return std::pair{left, top};
+}
+
+// Whether the window is mapped and all its ancestors are: not minimised,
+// not being unmapped by the window manager.
+bool Viewable(XHandle x) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(x.display, x.window, &attributes) && attributes.map_state == IsViewable;
 }
 
 // The window's top-level ancestor: its frame under a window manager, itself
@@ -308,13 +316,18 @@ void SdlBackend::KeepInPlace(Form& form, Window& window) {
   const auto place = PlaceOf(form);
   if (!place || window.corrections >= 2 || NowMicros() > window.placing_until) return;
   const XHandle x = XOf(window.sdl);
-  if (!x) return;
+  if (!x || !Viewable(x) || (SDL_GetWindowFlags(window.sdl) & SDL_WINDOW_MINIMIZED)) return;
   const auto origin = ClientOrigin(x);
   if (!origin || *origin == *place) return;
   // The window manager put the frame's corner at the point asked for, or
   // somewhere else: ask again, shifted by the distance the client area is off.
-  window.asked.first += place->first - origin->first;
-  window.asked.second += place->second - origin->second;
+  // An offset larger than any frame is not the frame's doing (the window is
+  // being minimised, or the player moved it) and is left alone.
+  const int off_x = place->first - origin->first;
+  const int off_y = place->second - origin->second;
+  if (std::abs(off_x) > kLargestFrame || std::abs(off_y) > kLargestFrame) return;
+  window.asked.first += off_x;
+  window.asked.second += off_y;
   ++window.corrections;
   XMoveWindow(x.display, x.window, window.asked.first, window.asked.second);
   XFlush(x.display);

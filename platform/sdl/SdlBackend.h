@@ -84,6 +84,9 @@ class SdlBackend : public Backend {
   };
   // How long after showing a window its place is still corrected.
   static constexpr std::int64_t kPlacingMicros = 2000000;
+  // The most a window manager's frame moves the client area from the frame's
+  // corner, in pixels; larger distances are never corrected.
+  static constexpr int kLargestFrame = 128;
 
   void Handle(WindowSystem& windows, const SDL_Event& event);
   // Moves a window just shown so its client area lands on the form's position.
