@@ -10,7 +10,10 @@ no hang), tear down in well under a second (nothing waits for the file), keep
 its peak memory within 50 MB of the same run with the good file of that kind,
 show no picture for a video that cannot be played, and the witness must be
 heard. Without --sanitized every run also gets a 2 GiB address-space limit,
-so a runaway allocation fails at once. Exit status 0 when every check passes.
+so a runaway allocation fails at once; with it, AddressSanitizer keeps only
+4 MB of freed memory in quarantine, so that what it holds back to catch
+use-after-free is not counted as the file's doing. Exit status 0 when every
+check passes.
 """
 
 import os
@@ -27,14 +30,18 @@ PLAY_SECONDS = 2.0
 TIME_LIMIT = PLAY_SECONDS + 15
 MEMORY_MARGIN_KB = 50 * 1024
 TEARDOWN_LIMIT_MS = 1000
+ADDRESS_LIMIT = 2 << 30
 
 
-def trial(tool, mode, path, witness, address_limit):
+def trial(tool, mode, path, witness, sanitized):
     def limits():
-        if address_limit:
-            resource.setrlimit(resource.RLIMIT_AS, (address_limit, address_limit))
+        if not sanitized:
+            resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_LIMIT, ADDRESS_LIMIT))
+    env = dict(os.environ)
+    if sanitized:
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "quarantine_size_mb=4"]))
     done = subprocess.run([tool, "--witness", witness, mode, path, str(PLAY_SECONDS)], capture_output=True,
-                          timeout=TIME_LIMIT, preexec_fn=limits)
+                          timeout=TIME_LIMIT, preexec_fn=limits, env=env)
     if done.returncode != 0:
         raise AssertionError(f"{mode} {path}: status {done.returncode}: {done.stderr.decode(errors='replace')}")
     fields = dict(item.split("=", 1) for item in done.stdout.decode().split())
@@ -45,7 +52,6 @@ def trial(tool, mode, path, witness, address_limit):
 def main():
     tool, media = sys.argv[1], sys.argv[2]
     sanitized = "--sanitized" in sys.argv[3:]
-    address_limit = 0 if sanitized else 2 << 30
     folder = tempfile.mkdtemp(prefix="brennok-hostile.")
     failures = []
     try:
@@ -55,11 +61,11 @@ def main():
         for case in cases:
             key = (case.mode, case.baseline)
             if key not in baselines:
-                baselines[key] = trial(tool, case.mode, case.baseline, witness, address_limit)
+                baselines[key] = trial(tool, case.mode, case.baseline, witness, sanitized)
                 print(f"good   {os.path.basename(case.baseline):12} {case.mode:5}: {baselines[key]}")
         for case in cases:
             try:
-                result = trial(tool, case.mode, case.path, witness, address_limit)
+                result = trial(tool, case.mode, case.path, witness, sanitized)
             except (AssertionError, subprocess.TimeoutExpired) as error:
                 failures.append(f"{case.name}: {error}")
                 continue
