@@ -13,11 +13,12 @@
 
 #include "platform/Backend.h"
 #include "platform/FormPainter.h"
+#include "platform/ScriptDriver.h"
 
 class Timer;
 class WindowSystem;
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, public ScriptDriver {
  public:
   explicit HeadlessBackend(std::string program_folder = ".");
 
@@ -33,7 +34,7 @@ class HeadlessBackend : public Backend {
   void RefreshNow(Form&) override { ++refreshes_; }
   void Quit() override { quit_ = true; }
 
-  void SetKey(int virtual_key, bool down);
+  void SetKey(int virtual_key, bool down) override;
   void SetOtherCopyRunning(bool running) { other_copy_running_ = running; }
   bool QuitRequested() const { return quit_; }
   int Refreshes() const { return refreshes_; }
@@ -41,11 +42,11 @@ class HeadlessBackend : public Backend {
   // Advances the clock to `end_micros`, firing every timer due up to and
   // including that instant, each at its own due instant. While the game is
   // paused the clock stands: time passes for the player, not for the game.
-  void AdvanceTo(WindowSystem& windows, std::int64_t end_micros);
+  void AdvanceTo(WindowSystem& windows, std::int64_t end_micros) override;
   void AdvanceBy(WindowSystem& windows, std::int64_t micros) { AdvanceTo(windows, NowMicros() + micros); }
   // Moves the clock to the next due timer, if it is due by `limit_micros`,
   // and fires it. Returns the timer that fired (compare only), or nullptr.
-  const Timer* Step(WindowSystem& windows, std::int64_t limit_micros);
+  const Timer* Step(WindowSystem& windows, std::int64_t limit_micros) override;
 
   // The form as a player sees it.
   void Paint(const Form& form, Picture& out) { painter_.Paint(form, out); }
