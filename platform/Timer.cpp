@@ -23,13 +23,16 @@ Timer::~Timer() {
 void Timer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   if (enabled && (!owner_.alive_ || owner_.Windows().Ended())) return;
+  // The instant is taken while the timer's old count is still in place.
+  const std::int64_t now = owner_.Windows().NowMicros();
   enabled_ = enabled;
-  if (enabled_) Schedule(owner_.Windows().NowMicros());
+  if (enabled_) Schedule(now);
 }
 
 void Timer::SetInterval(double interval_ms) {
+  const std::int64_t now = owner_.Windows().NowMicros();
   interval_ms_ = interval_ms;
-  if (enabled_) Schedule(owner_.Windows().NowMicros());
+  if (enabled_) Schedule(now);
 }
 
 std::int64_t Timer::PeriodMicros() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/DispatchJournal.h"
 #include "platform/Form.h"
 #include "platform/FormSlot.h"
 #include "platform/Timer.h"
@@ -17,16 +18,32 @@ constexpr int kPauseKey = 'P';
 
 }  // namespace
 
+std::int64_t WindowSystem::NowMicros() const { return handler_depth_ > 0 ? event_micros_ : ArrivalMicros(); }
+
+std::int64_t WindowSystem::ArrivalMicros() const {
+  const std::int64_t next_due = NextDueMicros();
+  return std::max(latest_micros_, std::min(backend_.NowMicros(), next_due - 1));
+}
+
 std::int16_t WindowSystem::GetAsyncKeyState(int virtual_key) const {
   if (virtual_key == kPauseKey) return 0;
   for (const auto& [key, command] : key_commands_)
     if (key == virtual_key) return 0;
-  return backend_.KeyDown(virtual_key) ? std::numeric_limits<std::int16_t>::min() : std::int16_t{0};
+  const bool down = backend_.KeyDown(virtual_key);
+  if (journal_) journal_->KeySeen(virtual_key, down);
+  return down ? std::numeric_limits<std::int16_t>::min() : std::int16_t{0};
+}
+
+void WindowSystem::Begin(const std::function<void()>& start) {
+  const std::int64_t at = NowMicros();
+  if (journal_) journal_->Starting(at);
+  RunHandlerAt(at, start);
 }
 
 void WindowSystem::End() {
   if (ended_) return;
   ended_ = true;
+  if (journal_) journal_->Ending();
   for (Timer* timer : timers_) timer->enabled_ = false;
   capture_ = {};
   backend_.Quit();
@@ -56,7 +73,13 @@ void WindowSystem::Bury(std::unique_ptr<Form> form) {
   if (handler_depth_ == 0) graveyard_.clear();
 }
 
-void WindowSystem::RunHandler(const std::function<void()>& handler) {
+void WindowSystem::RunHandler(const std::function<void()>& handler) { RunHandlerAt(NowMicros(), handler); }
+
+void WindowSystem::RunHandlerAt(std::int64_t micros, const std::function<void()>& handler) {
+  if (handler_depth_ == 0) {
+    event_micros_ = micros;
+    latest_micros_ = std::max(latest_micros_, micros);
+  }
   ++handler_depth_;
   handler();
   --handler_depth_;
@@ -72,7 +95,7 @@ std::int64_t WindowSystem::NextDueMicros() const {
 
 const Timer* WindowSystem::FireNextDueTimer() {
   if (ended_) return nullptr;
-  const std::int64_t now = NowMicros();
+  const std::int64_t now = backend_.NowMicros();
   Timer* next = nullptr;
   for (Timer* timer : timers_) {
     if (!timer->enabled_ || timer->interval_ms_ <= 0 || timer->due_micros_ > now) continue;
@@ -82,21 +105,35 @@ const Timer* WindowSystem::FireNextDueTimer() {
   }
   if (!next) return nullptr;
 
-  RunHandler([this, next, now] {
+  const std::int64_t due = next->due_micros_;
+  if (journal_) journal_->TimerFiring(*next, due);
+  RunHandlerAt(due, [this, next, now, due] {
     const std::uint64_t schedule = next->schedule_count_;
     Observe(next->Owner(), next->Name() + "_Timer");
     if (next->Tick) next->Tick();
     // Unless the handler restarted or stopped the count, the timer keeps its
     // phase and skips whatever ticks fell due while handlers ran.
+    std::int64_t merged = 0;
     if (next->enabled_ && next->schedule_count_ == schedule) {
       const std::int64_t period = next->PeriodMicros();
-      std::int64_t due = next->due_micros_ + period;
-      const std::int64_t later = std::max(now, NowMicros());
-      if (due <= later) due += ((later - due) / period + 1) * period;
-      next->due_micros_ = due;
+      const std::int64_t later = std::max(now, backend_.NowMicros());
+      if (due + period <= later) merged = (later - due - period) / period + 1;
+      next->due_micros_ = due + (merged + 1) * period;
     }
+    if (journal_) journal_->TimerFired(*next, due, merged);
   });
   return next;
+}
+
+bool WindowSystem::SkipTicks(const Timer& timer, std::int64_t ticks) {
+  for (Timer* running : timers_)
+    if (running == &timer && running->enabled_ && running->interval_ms_ > 0 && ticks >= 0) {
+      const std::int64_t period = running->PeriodMicros();
+      if (ticks > (std::numeric_limits<std::int64_t>::max() - running->due_micros_) / period) return false;
+      running->due_micros_ += ticks * period;
+      return true;
+    }
+  return false;
 }
 
 void WindowSystem::FireDueTimers() {
@@ -155,7 +192,9 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
       releases_while_paused_.push_back({button, x, y});
     return;
   }
-  RunHandler([&] {
+  const std::int64_t at = NowMicros();
+  if (journal_) journal_->MouseDispatched(form, action, x, y, at);
+  RunHandlerAt(at, [&] {
     const bool captured = capture_.buttons != 0 && capture_.form != nullptr;
     Form& target_form = captured ? *capture_.form : form;
     // The point as the capturing form sees it.
@@ -203,8 +242,12 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
 }
 
 void WindowSystem::DispatchFrameClose(Form& form) {
-  if (ended_ || !form.alive_) return;
-  RunHandler([this, &form] {
+  // A hidden window has no frame to close (a close may still be queued for
+  // a window that a handler has just hidden).
+  if (ended_ || !form.alive_ || !form.visible_) return;
+  const std::int64_t at = NowMicros();
+  if (journal_) journal_->FrameClosing(form, at);
+  RunHandlerAt(at, [this, &form] {
     Observe(form, "FrameClosed");
     form.FrameClosed();
   });

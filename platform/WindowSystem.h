@@ -20,6 +20,15 @@
 // reaches the forms except a window's frame being closed; a button let go
 // meanwhile is let go for the forms when the game goes on. Neither P nor a
 // key the program answers itself (SetKeyCommand) is ever a key of the game.
+//
+// Time: a handler sees the instant its event belongs to (NowMicros), never
+// the running clock. A timer's handler runs at the timer's due instant, also
+// when the loop fires it late; a mouse event, a frame's close or anything
+// outside a handler is placed at the clock's reading, but never before an
+// instant already handed out and never at or after the instant of a timer
+// that is due and has not fired yet. A run therefore follows the same
+// schedule as on the headless backend's virtual clock, except for the ticks
+// a late loop merged (see FireNextDueTimer), which the journal is told of.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +41,7 @@
 #include "platform/Backend.h"
 #include "platform/Control.h"
 
+class DispatchJournal;
 class Form;
 class FormSlotBase;
 class Timer;
@@ -48,12 +58,16 @@ class WindowSystem {
   Backend& GetBackend() const { return backend_; }
 
   // Services the game asks for.
-  std::int64_t NowMicros() const { return backend_.NowMicros(); }
+  // The instant of game time of the event being handled (see Time above).
+  std::int64_t NowMicros() const;
   // Non-zero while the key is down, 0 while it is up (always 0 for the keys
   // of the program: P and those with a command).
   std::int16_t GetAsyncKeyState(int virtual_key) const;
   std::string AppPath() const { return backend_.ProgramFolder(); }
   bool PrevInstance() const { return backend_.OtherCopyRunning(); }
+  // Runs `start` (the program's first screen being shown) as one event at
+  // the clock's reading, told to the journal as the run's beginning.
+  void Begin(const std::function<void()>& start);
   // Ends the program at once: every timer stops, every window closes, the
   // event loop returns. Handlers that are running finish.
   void End();
@@ -86,7 +100,12 @@ class WindowSystem {
   // Backends: fires the earliest timer due at or before the backend's clock;
   // returns the timer that fired, or nullptr if none was due. The timer may
   // already be destroyed when this returns; compare, never dereference.
+  // Ticks that fell due again by the time its handler returned are merged
+  // into this one: the timer keeps its phase and fires next after the clock.
   const Timer* FireNextDueTimer();
+  // Replays: the running timer's next `ticks` ticks do not fire, as when a
+  // late loop merged them; it keeps its phase. False when it is not running.
+  bool SkipTicks(const Timer& timer, std::int64_t ticks);
   // Backends: fires every timer that is due now, each once.
   void FireDueTimers();
 
@@ -94,6 +113,9 @@ class WindowSystem {
   // its name ("Timer1_Timer", "Form_MouseMove", "Label10_Click", "Form_Load").
   using HandlerObserver = std::function<void(const Form& form, const std::string& handler)>;
   void SetHandlerObserver(HandlerObserver observer) { observer_ = std::move(observer); }
+  // Recorders: told of every event the game is handed (see DispatchJournal.h);
+  // nullptr for none. The journal must outlive the window system or be unset.
+  void SetJournal(DispatchJournal* journal) { journal_ = journal; }
 
  private:
   friend class Form;
@@ -124,6 +146,10 @@ class WindowSystem {
   // Runs one event handler: counts nesting, and destroys unloaded forms once
   // the outermost handler has returned.
   void RunHandler(const std::function<void()>& handler);
+  // The instant an event arriving now belongs to (see Time above).
+  std::int64_t ArrivalMicros() const;
+  // Runs the handler of an event that belongs to `micros`.
+  void RunHandlerAt(std::int64_t micros, const std::function<void()>& handler);
 
   Control* ControlAt(const Form& form, double x, double y) const;
   void Deliver(Form& form, Control* target, MouseAction action, int button, double x, double y);
@@ -137,9 +163,12 @@ class WindowSystem {
   std::vector<std::unique_ptr<Form>> graveyard_;
   std::uint64_t timer_order_ = 0;
   int handler_depth_ = 0;
+  std::int64_t event_micros_ = 0;  // the instant of the event being handled
+  std::int64_t latest_micros_ = 0;  // the latest instant handed to a handler
   bool ended_ = false;
   Capture capture_;
   std::vector<Release> releases_while_paused_;
   std::vector<std::pair<int, std::function<void()>>> key_commands_;
   HandlerObserver observer_;
+  DispatchJournal* journal_ = nullptr;
 };

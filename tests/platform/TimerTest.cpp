@@ -246,10 +246,12 @@ TEST(TimerLateTest, TicksThatFellDueDuringALongHandlerFireOnceAfterIt) {
 
   // The frame tick keeps its beat.
   EXPECT_EQ(TimesOf(log, "Clock.Timer1"), (std::vector<std::int64_t>{90000, 180000}));
-  // The input tick fires once at 170 ms, right after the slow handler, makes
-  // up nothing, and goes on at its own beat (171.875 ms is 11 x 15.625 ms).
+  // The input tick fires once, at 170 ms right after the slow handler; its
+  // handler sees the instant of the tick it stands for, 93.75 ms. The four
+  // ticks due before 170 ms after that one are merged into it: nothing is
+  // made up, and it goes on at its own beat (171.875 ms is 11 x 15.625 ms).
   EXPECT_EQ(TimesOf(log, "Clock.Timer2"),
-            (std::vector<std::int64_t>{15625, 31250, 46875, 62500, 78125, 170000, 171875, 187500, 203125,
+            (std::vector<std::int64_t>{15625, 31250, 46875, 62500, 78125, 93750, 171875, 187500, 203125,
                                        218750, 234375, 250000}));
 }
 
