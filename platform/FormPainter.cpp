@@ -1,6 +1,8 @@
 #include "platform/FormPainter.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 
 #include "platform/WindowSystem.h"
 
@@ -12,6 +14,19 @@ constexpr unsigned kVeilKeeps = 96;  // of 255
 constexpr std::uint32_t kVeilTextColor = Rgb(240, 240, 240);
 constexpr double kVeilTextPoints = 36;
 const char* const kVeilText = "Пауза";
+
+// The replay's pointer, outwards from its centre: a black dot ringed in
+// yellow, a clear gap, then a yellow ring between two black ones. Each ring
+// reaches to a squared distance in pixels; nullopt is clear.
+struct PointerRing {
+  int squared_reach;
+  std::optional<std::uint32_t> color;
+};
+constexpr std::uint32_t kPointerColor = Rgb(255, 221, 0);
+constexpr std::uint32_t kPointerOutline = Rgb(0, 0, 0);
+constexpr PointerRing kPointerRings[] = {{2, kPointerOutline}, {6, kPointerColor}, {20, std::nullopt},
+                                         {28, kPointerOutline}, {50, kPointerColor}, {68, kPointerOutline}};
+constexpr int kPointerReach = 8;  // the outermost ring's reach, rounded down
 
 void Fill(const PixelTarget& out, PixelRect area, std::uint32_t color) {
   for (int y = area.top; y < area.bottom; ++y) std::fill(out.Row(y) + area.left, out.Row(y) + area.right, color);
@@ -104,6 +119,30 @@ void FormPainter::Paint(const Form& form, const PixelTarget& out, PixelRect area
     }
   }
   if (form.Windows().Paused()) PaintPauseVeil(layout, out, area);
+  if (&form == pointer_form_) PaintPointer(out, area);
+}
+
+void FormPainter::ShowPointer(const Form& form, int x, int y) {
+  pointer_form_ = &form;
+  pointer_x_ = x;
+  pointer_y_ = y;
+}
+
+PixelRect FormPainter::PointerArea(const Form& form) const {
+  if (&form != pointer_form_) return {};
+  return {pointer_x_ - kPointerReach, pointer_y_ - kPointerReach, pointer_x_ + kPointerReach + 1,
+          pointer_y_ + kPointerReach + 1};
+}
+
+void FormPainter::PaintPointer(const PixelTarget& out, PixelRect area) const {
+  const PixelRect inked = Intersect(area, PointerArea(*pointer_form_));
+  for (int y = inked.top; y < inked.bottom; ++y)
+    for (int x = inked.left; x < inked.right; ++x) {
+      const int squared = (x - pointer_x_) * (x - pointer_x_) + (y - pointer_y_) * (y - pointer_y_);
+      const auto ring = std::find_if(std::begin(kPointerRings), std::end(kPointerRings),
+                                     [squared](const PointerRing& r) { return squared <= r.squared_reach; });
+      if (ring != std::end(kPointerRings) && ring->color) out.Row(y)[x] = *ring->color;
+    }
 }
 
 void FormPainter::PaintPauseVeil(const FormLayout& layout, const PixelTarget& out, PixelRect area) {

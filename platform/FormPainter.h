@@ -2,8 +2,9 @@
 //
 // Layers, bottom up: the window colour, the background picture (or the canvas
 // when the form has one), then every visible control from the bottom of the
-// stacking order up, and while the game is paused a dim veil with "Пауза"
-// in the middle of the client area. A picture box shows its background colour, its picture
+// stacking order up, while the game is paused a dim veil with "Пауза"
+// in the middle of the client area, and on top of all a replay's pointer
+// when one is shown on the form. A picture box shows its background colour, its picture
 // from its top-left corner (inside its frame, if it has one) or, while a video
 // plays into it, the video frame scaled to the box. Everything is cut off at
 // the control's rectangle and at the client area. Both backends use it: the
@@ -29,13 +30,25 @@ class FormPainter {
   // `area` covers is painted, nothing else.
   void Paint(const Form& form, const PixelTarget& out, PixelRect area, int scale);
 
+  // A replay's pointer: a yellow ring with a dot, outlined in black, centred
+  // on client point (x, y) of `form`, on one form at a time. Never part of
+  // the form's pixels or canvas; only painted over them.
+  void ShowPointer(const Form& form, int x, int y);
+  void HidePointer() { pointer_form_ = nullptr; }
+  // The part of `form`'s client pixels the pointer covers; empty when it is
+  // not on this form.
+  PixelRect PointerArea(const Form& form) const;
+
  private:
   void PaintPictureBox(const PictureBox& box, const PixelTarget& out, PixelRect area);
   void PaintLabel(const Label& label, const PixelTarget& out, PixelRect area);
   void PaintPauseVeil(const FormLayout& layout, const PixelTarget& out, PixelRect area);
+  void PaintPointer(const PixelTarget& out, PixelRect area) const;
 
   TextRenderer text_;
   Picture video_frame_;  // scratch copy of the newest video frame
   std::vector<int> source_columns_;  // scratch column map for scaling a video frame
   Picture unscaled_;  // the form at scale 1, where a scaled paint draws first
+  const Form* pointer_form_ = nullptr;  // compared, never dereferenced
+  int pointer_x_ = 0, pointer_y_ = 0;
 };

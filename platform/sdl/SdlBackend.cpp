@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -156,7 +157,8 @@ void PlaceByClientArea(XHandle x) {
 
 }  // namespace
 
-SdlBackend::SdlBackend() {
+SdlBackend::SdlBackend(Mode mode)
+    : mode_(mode), clock_(mode == Mode::kWatch ? GameClock::Source::kVirtual : GameClock::Source::kMonotonic) {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -210,6 +212,7 @@ std::optional<std::pair<int, int>> SdlBackend::DesktopSize() const {
 }
 
 bool SdlBackend::KeyDown(int virtual_key) const {
+  if (mode_ == Mode::kWatch) return held_keys_.contains(virtual_key);
   if (virtual_key < 'A' || virtual_key > 'Z') return false;
   const Uint8* keys = SDL_GetKeyboardState(nullptr);
   return keys[SDL_SCANCODE_A + (virtual_key - 'A')] != 0;
@@ -225,7 +228,19 @@ std::string SdlBackend::ProgramFolder() const {
   return folder;
 }
 
+void SdlBackend::HoldKey(int virtual_key, bool down) {
+  if (down)
+    held_keys_.insert(virtual_key);
+  else
+    held_keys_.erase(virtual_key);
+}
+
+void SdlBackend::ShowPointer(const Form& form, double x, double y) {
+  painter_.ShowPointer(form, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
 bool SdlBackend::OtherCopyRunning() {
+  if (mode_ == Mode::kWatch) return false;
   if (!single_instance_) {
     single_instance_ = std::make_unique<SingleInstance>();
     if (!single_instance_->Problem().empty()) {
@@ -338,6 +353,7 @@ void SdlBackend::FormHidden(Form& form) {
 }
 
 void SdlBackend::FormDestroyed(Form& form) {
+  if (!painter_.PointerArea(form).Empty()) painter_.HidePointer();
   if (auto it = windows_.find(&form); it != windows_.end()) {
     SDL_DestroyWindow(it->second.sdl);
     windows_.erase(it);
@@ -364,6 +380,10 @@ PixelRect SdlBackend::TakeChangedArea(Form& form, Window& window, const void* su
       video_boxes = Union(video_boxes, box->DrawnArea());
     }
   if (videos_version != window.videos_version) area = Union(area, video_boxes);
+  if (const PixelRect pointer = painter_.PointerArea(form); pointer != window.pointer) {
+    area = Union(area, Union(pointer, window.pointer));
+    window.pointer = pointer;
+  }
   if (window.stale || surface != window.surface || form.PaintVersion() != window.controls_version)
     area = {0, 0, form.Layout().client_width, form.Layout().client_height};
   window.stale = false;
@@ -439,6 +459,17 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
     RaiseVisibleWindows();
     return;
   }
+  if (mode_ == Mode::kWatch) {
+    // The viewer's keys and clicks reach nothing; closing any window ends it.
+    const bool close = event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
+    if (close && FormOf(event.window.windowID)) {
+      windows.End();
+      return;
+    }
+    if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEBUTTONDOWN ||
+        event.type == SDL_MOUSEBUTTONUP)
+      return;
+  }
   switch (event.type) {
     case SDL_QUIT:
       windows.End();
@@ -482,7 +513,6 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
 }
 
 void SdlBackend::Run(WindowSystem& windows) {
-  SDL_Event event;
   while (!quit_ && !windows.Ended()) {
     windows.FireDueTimers();
     PresentChanged();
@@ -492,17 +522,22 @@ void SdlBackend::Run(WindowSystem& windows) {
     // While the game is paused its clock stands: only an event can change anything.
     if (next_due != std::numeric_limits<std::int64_t>::max() && !clock_.Paused())
       remaining = std::min(next_due - NowMicros(), remaining);
-    if (remaining <= 0) continue;
-    if (remaining < 1000) {
-      // SDL waits for events in whole milliseconds: sleep the last fraction
-      // of one precisely (an event waits at most that long), so the timer
-      // fires on time without spinning.
-      std::this_thread::sleep_for(std::chrono::microseconds(remaining));
-      continue;
-    }
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(remaining / 1000))) {
-      Handle(windows, event);
-      while (!quit_ && SDL_PollEvent(&event)) Handle(windows, event);
-    }
+    WaitForEvents(windows, remaining);
+  }
+}
+
+void SdlBackend::WaitForEvents(WindowSystem& windows, std::int64_t micros) {
+  if (micros <= 0) return;
+  if (micros < 1000) {
+    // SDL waits for events in whole milliseconds: sleep the last fraction
+    // of one precisely (an event waits at most that long), so a timer
+    // fires on time without spinning.
+    std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(micros / 1000))) {
+    Handle(windows, event);
+    while (!quit_ && SDL_PollEvent(&event)) Handle(windows, event);
   }
 }

@@ -19,12 +19,20 @@
 // the display ends the program.
 // Mouse positions reach the window system in the form's own client pixels
 // at every scale: the device pixel divided by the scale, as a real number.
+//
+// Made for watching a replay (Mode::kWatch), it shows the game as a replay
+// drives it (see SdlReplay): the clock is virtual and moved by the replay,
+// the keys are the replay's, its pointer is drawn over the windows, the
+// viewer's keys and clicks reach nothing, closing any window ends the
+// program, and no single-copy lock is taken (a replay may be watched beside
+// a game being played).
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -38,7 +46,8 @@ union SDL_Event;
 
 class SdlBackend : public Backend {
  public:
-  SdlBackend();
+  enum class Mode { kPlay, kWatch };
+  explicit SdlBackend(Mode mode = Mode::kPlay);
   ~SdlBackend() override;
 
   // False when no display could be opened, or SDL found only a driver that
@@ -56,6 +65,16 @@ class SdlBackend : public Backend {
   std::optional<std::pair<int, int>> DesktopSize() const;
   // Runs the event loop until the program ends.
   void Run(WindowSystem& windows);
+
+  // Watching: holds a replay's key down or lets it go; KeyDown answers these.
+  void HoldKey(int virtual_key, bool down);
+  // Watching: the replay's pointer is at client point (x, y) of `form`.
+  void ShowPointer(const Form& form, double x, double y);
+  // Paints and sends what changed in the visible windows.
+  void PresentChanged();
+  // Waits for events at most `micros`, handling those that come; returns
+  // soon after the first one.
+  void WaitForEvents(WindowSystem& windows, std::int64_t micros);
 
   GameClock& Clock() override { return clock_; }
   std::int64_t NowMicros() const override { return clock_.NowMicros(); }
@@ -77,6 +96,7 @@ class SdlBackend : public Backend {
     const void* surface = nullptr;         // the window's pixels when last painted
     std::uint64_t controls_version = 0;    // the form's controls when last painted
     std::uint64_t videos_version = 0;      // its video boxes' frames when last painted
+    PixelRect pointer;                     // where a replay's pointer was last painted on it
     std::pair<int, int> asked;             // the position last asked of the window manager
     std::int64_t placing_until = 0;        // until then the window is moved where it belongs
     int corrections = 0;                   // moves made since it was shown
@@ -98,18 +118,19 @@ class SdlBackend : public Backend {
   // A device pixel's coordinate in the form's client pixels.
   double Unscaled(int device) const { return static_cast<double>(device) / scale_; }
   // What changed on the form since the window was last painted; takes the
-  // canvas's damage and records the versions as painted.
-  static PixelRect TakeChangedArea(Form& form, Window& window, const void* surface);
+  // canvas's damage and records the versions and the pointer as painted.
+  PixelRect TakeChangedArea(Form& form, Window& window, const void* surface);
   void Present(Form& form, Window& window);
-  void PresentChanged();
   // A later copy of the program asked to see this one: bring the visible
   // windows forward, the front one last.
   void RaiseVisibleWindows();
 
+  const Mode mode_;
   bool ready_ = false;
   bool quit_ = false;
   int scale_ = 1;
-  GameClock clock_{GameClock::Source::kMonotonic};
+  GameClock clock_;
+  std::set<int> held_keys_;  // a replay's keys, while watching
   std::uint32_t wake_event_ = 0;
   std::uint32_t show_request_event_ = 0;
   std::uint64_t shown_count_ = 0;

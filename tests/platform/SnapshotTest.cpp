@@ -125,6 +125,41 @@ TEST(SnapshotTest, PaintingAPartTouchesOnlyThatPartAndMatchesTheWhole) {
   }
 }
 
+// A replay's pointer: rings around its point, painted over the one form it
+// is on (also at a window scale, as blocks), never onto the form's canvas.
+TEST(SnapshotTest, AReplaysPointerIsPaintedOverItsFormAloneAndNotOntoTheCanvas) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  FormSlot<HudForm> hud(windows, "Hud", [&] { return std::make_unique<HudForm>(windows); });
+  FormSlot<HudForm> other(windows, "Other", [&] { return std::make_unique<HudForm>(windows); });
+  hud.Show();
+  other.Show();
+  FormPainter painter;
+  painter.ShowPointer(*hud.Get(), 150, 150);
+  EXPECT_EQ(painter.PointerArea(*hud.Get()), (PixelRect{142, 142, 159, 159}));
+  EXPECT_TRUE(painter.PointerArea(*other.Get()).Empty());
+
+  constexpr std::uint32_t kYellow = Rgb(255, 221, 0), kBlack = 0x000000;
+  // Right of the point: the dot, its yellow ring, the gap, the outer rings, the scene.
+  const std::pair<int, std::uint32_t> right_of_point[] = {
+      {150, kBlack}, {152, kYellow}, {154, kBackground}, {155, kBlack}, {157, kYellow}, {158, kBlack}, {159, kBackground}};
+  Picture shot;
+  painter.Paint(*hud.Get(), shot);
+  for (const auto& [x, color] : right_of_point) EXPECT_EQ(shot.At(x, 150), color) << "at x " << x;
+  EXPECT_EQ(hud->GetCanvas()->pixels().At(152, 150), kBackground);
+  painter.Paint(*other.Get(), shot);
+  EXPECT_EQ(shot.At(152, 150), kBackground);
+
+  std::vector<std::uint32_t> scaled(640 * 400);
+  painter.Paint(*hud.Get(), {scaled.data(), 640, 400, 640}, {0, 0, 320, 200}, 2);
+  for (const int dy : {0, 1})
+    for (const int dx : {0, 1}) EXPECT_EQ(scaled[(300 + dy) * 640 + 304 + dx], kYellow);
+
+  painter.HidePointer();
+  painter.Paint(*hud.Get(), shot);
+  EXPECT_EQ(shot.At(152, 150), kBackground);
+}
+
 TEST(SnapshotTest, AFileThatCannotBeWrittenIsReported) {
   HeadlessBackend backend;
   WindowSystem windows(backend);

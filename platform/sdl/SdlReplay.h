@@ -1,0 +1,45 @@
+// SdlReplay: a replay watched in real windows, at the pace it was played.
+//
+// It drives an SdlBackend made for watching (SdlBackend::Mode::kWatch) as a
+// script drives the game: the script's keys are held, its pointer is drawn,
+// and the game's clock is moved at the pace of the wall clock. Each timer
+// fires at its own due instant of game time once the wall clock has reached
+// the moment the replay started plus that instant; meanwhile the windows are
+// painted, videos and sounds play, and events are handled (see SdlBackend
+// for which), never spinning. Between timers the clock goes along with the
+// wall clock in small steps, so the media threads that wait on it run
+// smoothly, but it never passes the instant the script asked for. When the
+// machine falls behind, due timers fire at once until the replay has caught
+// up. The wall clock starts at the first move of game time, after the game
+// has started.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "platform/ScriptDriver.h"
+
+class SdlBackend;
+
+class SdlReplay : public ScriptDriver {
+ public:
+  // The most the clock lags behind the wall clock between two timers.
+  static constexpr std::int64_t kClockStepMicros = 5000;
+
+  explicit SdlReplay(SdlBackend& backend) : backend_(backend) {}
+
+  void SetKey(int virtual_key, bool down) override;
+  const Timer* Step(WindowSystem& windows, std::int64_t limit_micros) override;
+  void AdvanceTo(WindowSystem& windows, std::int64_t end_micros) override;
+  void PointerAt(const Form& form, double x, double y) override;
+
+ private:
+  using Steady = std::chrono::steady_clock;
+  // Shows the game until the wall clock reaches game instant `micros`, with
+  // the clock moving along up to it; false when the program ended meanwhile.
+  bool WaitFor(WindowSystem& windows, std::int64_t micros);
+
+  SdlBackend& backend_;
+  std::optional<Steady::time_point> start_;  // the wall clock at game instant 0
+};
