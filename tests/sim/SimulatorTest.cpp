@@ -15,7 +15,7 @@
 
 #include "media/RecordingMedia.h"
 
-#include "tools/sim/ScriptReader.h"
+#include "app/ScriptReader.h"
 #include "tools/sim/Simulator.h"
 
 namespace {
@@ -32,7 +32,7 @@ struct ScriptRun {
 ScriptRun RunScript(const std::string& script, bool trace = false) {
   std::ostringstream out, errors;
   sim::Simulator simulator(out, trace);
-  sim::ScriptReader reader = sim::ScriptReader::FromText(script);
+  ScriptReader reader = ScriptReader::FromText(script);
   ScriptRun run;
   run.status = simulator.RunScript(reader, errors);
   run.out = out.str();
@@ -61,7 +61,7 @@ TEST_P(BadScripts, StopWithTheLineAndTheReason) {
   EXPECT_EQ(run.errors, std::string(GetParam().error) + "\n");
 }
 
-const std::string kTooLong(sim::ScriptReader::kMaxLineLength + 1, '#');
+const std::string kTooLong(ScriptReader::kMaxLineLength + 1, '#');
 
 INSTANTIATE_TEST_SUITE_P(
     Simulator, BadScripts,
@@ -133,7 +133,7 @@ TEST(Simulator, AScriptHeldInMemoryNeedsNoLastLineEnd) {
 }
 
 TEST(Simulator, TakesLinesUpToTheLimitAndCarriageReturns) {
-  const std::string longest(sim::ScriptReader::kMaxLineLength, '#');
+  const std::string longest(ScriptReader::kMaxLineLength, '#');
   const ScriptRun run = RunScript(longest + "\nstart battle\r\nset Bombs 2147483647\r\nset clip -1e9\r\ndump\r\n");
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto dump = Lines(run.out).at(0);
@@ -289,7 +289,7 @@ TEST(Simulator, MediaBetweenTwoDumpsAreBounded) {
 TEST(ScriptFiles, AFolderCannotBeRead) {
   const int fd = ::open("/", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  sim::ScriptReader reader = sim::ScriptReader::FromDescriptor("/", fd);
+  ScriptReader reader = ScriptReader::FromDescriptor("/", fd);
   std::ostringstream out, errors;
   sim::Simulator simulator(out, false);
   EXPECT_EQ(simulator.RunScript(reader, errors), 1);
@@ -301,7 +301,7 @@ TEST(ScriptFiles, AFolderCannotBeRead) {
 TEST(ScriptFiles, AnEndlessLineStopsAtTheLimit) {
   const int fd = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  sim::ScriptReader reader = sim::ScriptReader::FromDescriptor("/dev/zero", fd);
+  ScriptReader reader = ScriptReader::FromDescriptor("/dev/zero", fd);
   std::ostringstream out, errors;
   sim::Simulator simulator(out, false);
   EXPECT_EQ(simulator.RunScript(reader, errors), 2);
@@ -314,7 +314,7 @@ TEST(ScriptFiles, ReadsLinesAcrossEveryCut) {
   const std::string script = "start battle\n# " + std::string(100, 'x') + "\nwait 16\ndump\n";
   for (std::size_t piece = 1; piece <= 7; ++piece) {
     auto rest = std::make_shared<std::string_view>(script);
-    sim::ScriptReader reader("pieces", [rest, piece](char* buffer, std::size_t size, std::string&) -> long {
+    ScriptReader reader("pieces", [rest, piece](char* buffer, std::size_t size, std::string&) -> long {
       const std::size_t n = std::min({size, piece, rest->size()});
       std::copy_n(rest->data(), n, buffer);
       rest->remove_prefix(n);
@@ -322,7 +322,7 @@ TEST(ScriptFiles, ReadsLinesAcrossEveryCut) {
     });
     std::vector<std::string> lines;
     std::string line;
-    while (reader.Next(line) == sim::ScriptReader::Result::kLine) lines.push_back(line);
+    while (reader.Next(line) == ScriptReader::Result::kLine) lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"start battle", "# " + std::string(100, 'x'), "wait 16", "dump"}))
         << "pieces of " << piece;
   }
@@ -330,7 +330,7 @@ TEST(ScriptFiles, ReadsLinesAcrossEveryCut) {
 
 TEST(ScriptFiles, AReadErrorAfterSomeLinesIsStatusOne) {
   int reads = 0;
-  sim::ScriptReader reader("flaky", [&reads](char* buffer, std::size_t size, std::string& error) -> long {
+  ScriptReader reader("flaky", [&reads](char* buffer, std::size_t size, std::string& error) -> long {
     if (++reads > 1) {
       error = "Input/output error";
       return -1;

@@ -14,7 +14,7 @@
 #include <iostream>
 #include <string>
 
-#include "tools/sim/ScriptReader.h"
+#include "app/ScriptReader.h"
 #include "tools/sim/Simulator.h"
 
 int main(int argc, char** argv) {
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     }
   }
   std::ios::sync_with_stdio(false);
-  sim::ScriptReader script = sim::ScriptReader::FromDescriptor(path == "-" ? "standard input" : path, fd);
+  ScriptReader script = ScriptReader::FromDescriptor(path == "-" ? "standard input" : path, fd);
   sim::Simulator simulator(std::cout, trace);
   const int status = simulator.RunScript(script, std::cerr);
   if (fd != STDIN_FILENO) ::close(fd);

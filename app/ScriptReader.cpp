@@ -1,4 +1,4 @@
-#include "tools/sim/ScriptReader.h"
+#include "app/ScriptReader.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 
-namespace sim {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
@@ -84,5 +83,3 @@ ScriptReader::Result ScriptReader::Next(std::string& line) {
     }
   }
 }
-
-}  // namespace sim

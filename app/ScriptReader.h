@@ -1,6 +1,6 @@
 // ScriptReader: hands a script over line by line, never holding more than one
 // line of it, so a script of any size (or one that never ends) costs the
-// simulator the same small memory.
+// runner the same small memory.
 //
 // Lines end at '\n'. A line longer than kMaxLineLength characters is refused
 // as soon as that many have been read; a last line with no line end is
@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace sim {
 
 class ScriptReader {
  public:
@@ -52,5 +50,3 @@ class ScriptReader {
   bool at_end_ = false;
   std::string error_;
 };
-
-}  // namespace sim

@@ -1,0 +1,298 @@
+#include "app/ScriptRunner.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "app/Game.h"
+#include "app/ScriptReader.h"
+#include "app/StateReport.h"
+#include "battle/Form5.h"
+#include "platform/ScriptDriver.h"
+#include "platform/Timer.h"
+
+namespace {
+
+constexpr std::int64_t kTicksGiveUpMicros = 3600LL * 1000 * 1000;  // one virtual hour
+constexpr std::int64_t kClockLimitMicros = static_cast<std::int64_t>(ScriptRunner::kClockLimitMs) * 1000;
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// A number from `low` to `high`.
+double Number(std::string_view text, std::string_view what, double low, double high) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
+    throw ScriptError(std::string(what) + " is not a number: " + std::string(text));
+  if (value < low || value > high)
+    throw ScriptError(std::string(what) + " must be from " + ShortestNumber(low) + " to " + ShortestNumber(high) +
+                      ": " + std::string(text));
+  return value;
+}
+
+// A whole number from `low` to `high`.
+long long WholeNumber(std::string_view text, std::string_view what, long long low, long long high) {
+  long long value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range ||
+      (error == std::errc{} && end == text.data() + text.size() && (value < low || value > high)))
+    throw ScriptError(std::string(what) + " must be from " + std::to_string(low) + " to " + std::to_string(high) +
+                      ": " + std::string(text));
+  if (error != std::errc{} || end != text.data() + text.size())
+    throw ScriptError(std::string(what) + " is not a whole number: " + std::string(text));
+  return value;
+}
+
+// The first character of a line that a script may not hold (a control
+// character other than a tab or a carriage return), or none.
+std::optional<unsigned char> ForbiddenCharacter(std::string_view line) {
+  for (char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte < 0x20 && c != '\t' && c != '\r') || byte == 0x7F) return byte;
+  }
+  return std::nullopt;
+}
+
+void NeedWords(const std::vector<std::string_view>& words, std::size_t count, std::string_view usage) {
+  if (words.size() != count) throw ScriptError("usage: " + std::string(usage));
+}
+
+const GameStateField* FieldNamed(std::string_view name) {
+  for (const GameStateField& field : GameStateFields())
+    if (name == field.name) return &field;
+  return nullptr;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner(Game& game, ScriptDriver& driver, std::string program)
+    : game_(game), driver_(driver), program_(std::move(program)) {}
+
+ScriptRunner::~ScriptRunner() = default;
+
+bool ScriptRunner::Ended() const { return game_.windows.Ended(); }
+
+double ScriptRunner::NowMs() const { return static_cast<double>(game_.windows.NowMicros()) / 1000.0; }
+
+int ScriptRunner::RunScript(std::string_view script, std::ostream& errors) {
+  std::string whole(script);
+  if (!whole.empty() && whole.back() != '\n') whole += '\n';
+  ScriptReader reader = ScriptReader::FromText(whole);
+  return RunScript(reader, errors);
+}
+
+int ScriptRunner::RunScript(ScriptReader& script, std::ostream& errors) {
+  const auto fail = [&](std::size_t number, const std::string& reason) {
+    Flush();
+    errors << "line " << number << ": " << reason << "\n";
+    return 2;
+  };
+  if (Ended()) return 0;  // nothing can happen any more: read nothing
+  std::string line;
+  for (std::size_t number = 1;; ++number) {
+    switch (script.Next(line)) {
+      case ScriptReader::Result::kLine:
+        break;
+      case ScriptReader::Result::kEnd:
+        if (!started_) return fail(number, "the script ends before 'start battle' or 'start intro'");
+        Flush();
+        return 0;
+      case ScriptReader::Result::kTooLong:
+        return fail(number, "the line is longer than " + std::to_string(ScriptReader::kMaxLineLength) +
+                                " characters");
+      case ScriptReader::Result::kNoLineEnd:
+        return fail(number, "the script breaks off in this line (it has no line end)");
+      case ScriptReader::Result::kReadError:
+        Flush();
+        errors << program_ << ": cannot read " << script.Name() << ": " << script.Error() << "\n";
+        return 1;
+    }
+    if (const std::optional<unsigned char> byte = ForbiddenCharacter(line)) {
+      static const char* hex = "0123456789abcdef";
+      return fail(number, std::string("the line holds the control character 0x") + hex[*byte >> 4] +
+                              hex[*byte & 0xF]);
+    }
+    try {
+      Run(line);
+    } catch (const ScriptError& error) {
+      return fail(number, error.what());
+    }
+    if (Ended()) {
+      // The program is over: nothing further can happen in it.
+      ProgramEnded();
+      Flush();
+      return 0;
+    }
+  }
+}
+
+void ScriptRunner::Run(std::string_view line) {
+  const std::vector<std::string_view> words = Words(line);
+  if (words.empty() || words[0].front() == '#') return;
+  const std::string_view command = words[0];
+  if (Ended()) throw ScriptError("the program has ended");
+
+  if (command == "start") {
+    NeedWords(words, 2, "start battle | start intro");
+    Start(words[1]);
+    return;
+  }
+  if (!started_) throw ScriptError("the script must begin with 'start battle' or 'start intro'");
+
+  if (command == "wait") {
+    NeedWords(words, 2, "wait MS");
+    Wait(words[1]);
+  } else if (command == "ticks") {
+    NeedWords(words, 3, "ticks FORM.TIMER N");
+    Ticks(words[1], WholeNumber(words[2], "N", 0, kMaxTicks));
+  } else if (command == "key") {
+    Key(words);
+  } else if (command == "mouse") {
+    Mouse(words);
+  } else if (command == "move" || command == "click") {
+    NeedWords(words, 3, std::string(command) + " FORM CONTROL");
+    ControlEvent(command, words[1], words[2]);
+  } else if (command == "close") {
+    NeedWords(words, 2, "close FORM");
+    Close(words[1]);
+  } else if (command == "set") {
+    NeedWords(words, 3, "set FIELD VALUE | set clip W");
+    Set(words[1], words[2]);
+  } else if (!RunCommand(words)) {
+    throw ScriptError("unknown command " + std::string(command));
+  }
+}
+
+bool ScriptRunner::RunCommand(const std::vector<std::string_view>&) { return false; }
+
+void ScriptRunner::Start(std::string_view what) {
+  if (started_) throw ScriptError("the game has already started");
+  if (what == "battle") {
+    started_ = true;
+    game_.Form5.Show();
+  } else if (what == "intro") {
+    started_ = true;
+    game_.Start();
+  } else {
+    throw ScriptError("start takes 'battle' or 'intro'");
+  }
+}
+
+FormSlotBase& ScriptRunner::SlotNamed(std::string_view name) const {
+  FormSlotBase* slot = game_.windows.FindSlot(std::string(name));
+  if (!slot) throw ScriptError("unknown form " + std::string(name));
+  return *slot;
+}
+
+void ScriptRunner::Wait(std::string_view ms_text) {
+  const double ms = Number(ms_text, "MS", 0, kMaxWaitMs);
+  const std::int64_t end = game_.windows.NowMicros() + std::llround(ms * 1000.0);
+  if (end > kClockLimitMicros)
+    throw ScriptError("the virtual clock stops at " + ShortestNumber(kClockLimitMs) + " ms");
+  driver_.AdvanceTo(game_.windows, end);
+}
+
+void ScriptRunner::Ticks(std::string_view timer_name, long long count) {
+  const std::size_t dot = timer_name.find('.');
+  if (dot == std::string_view::npos) throw ScriptError("ticks takes FORM.TIMER, e.g. Form5.Timer2");
+  FormSlotBase& slot = SlotNamed(timer_name.substr(0, dot));
+  const std::string name(timer_name.substr(dot + 1));
+  const std::int64_t give_up = std::min(game_.windows.NowMicros() + kTicksGiveUpMicros, kClockLimitMicros);
+  for (long long fired = 0; fired < count && !Ended();) {
+    Form* form = slot.GetForm();
+    if (!form) throw ScriptError(slot.Name() + " is not loaded");
+    const Timer* timer = form->FindTimer(name);
+    if (!timer) throw ScriptError("unknown timer " + std::string(timer_name));
+    const Timer* ticked = driver_.Step(game_.windows, give_up);
+    if (!ticked && Ended()) return;
+    if (!ticked)
+      throw ScriptError(std::string(timer_name) + " fired only " + std::to_string(fired) + " of " +
+                        std::to_string(count) + " times (no timer due within an hour)");
+    if (ticked == timer) ++fired;
+  }
+}
+
+void ScriptRunner::Key(const std::vector<std::string_view>& words) {
+  NeedWords(words, 3, "key down K | key up K");
+  if (words[1] != "down" && words[1] != "up") throw ScriptError("key takes 'down' or 'up'");
+  const std::string_view key = words[2];
+  if (key.size() != 1 || std::string_view("ADQE").find(key[0]) == std::string_view::npos)
+    throw ScriptError("unknown key " + std::string(key) + " (A, D, Q or E)");
+  driver_.SetKey(key[0], words[1] == "down");
+}
+
+void ScriptRunner::PointAndDispatch(Form& form, MouseAction action, int button, double x, double y) {
+  driver_.PointerAt(form, x, y);
+  game_.windows.DispatchMouse(form, action, button, x, y);
+}
+
+void ScriptRunner::Mouse(const std::vector<std::string_view>& words) {
+  if (words.size() != 4 && words.size() != 5) throw ScriptError("usage: mouse move|down|up [FORM] X Y");
+  const std::string_view verb = words[1];
+  const MouseAction action = verb == "move"   ? MouseAction::Move
+                             : verb == "down" ? MouseAction::Down
+                             : verb == "up"   ? MouseAction::Up
+                                              : throw ScriptError("mouse takes move, down or up");
+  FormSlotBase& slot = SlotNamed(words.size() == 5 ? words[2] : "Form5");
+  const double x = Number(words[words.size() - 2], "X", -kMaxPoint, kMaxPoint);
+  const double y = Number(words[words.size() - 1], "Y", -kMaxPoint, kMaxPoint);
+  if (Form* form = slot.GetForm(); form && form->Visible())
+    PointAndDispatch(*form, action, action == MouseAction::Move ? 0 : 1, x, y);
+}
+
+void ScriptRunner::ControlEvent(std::string_view verb, std::string_view form_name, std::string_view control_name) {
+  FormSlotBase& slot = SlotNamed(form_name);
+  Form* form = slot.GetForm();
+  if (!form || !form->Visible()) return;
+  Control* control = form->FindControl(std::string(control_name));
+  if (!control) throw ScriptError("unknown control " + std::string(form_name) + "." + std::string(control_name));
+  if (!control->Visible()) return;
+  // The middle of the part of the control that lies inside the client area.
+  const FormLayout& layout = form->Layout();
+  const double left = std::max(control->Left(), 0.0);
+  const double top = std::max(control->Top(), 0.0);
+  const double right = std::min(control->Left() + control->Width(), double(layout.client_width));
+  const double bottom = std::min(control->Top() + control->Height(), double(layout.client_height));
+  if (left >= right || top >= bottom) return;
+  const double x = std::floor((left + right) / 2), y = std::floor((top + bottom) / 2);
+  PointAndDispatch(*form, MouseAction::Move, 0, x, y);
+  if (verb == "click" && form->Visible()) {
+    PointAndDispatch(*form, MouseAction::Down, 1, x, y);
+    PointAndDispatch(*form, MouseAction::Up, 1, x, y);
+  }
+}
+
+void ScriptRunner::Close(std::string_view form_name) {
+  // As the frame's close button: only a window on the screen has one.
+  if (Form* form = SlotNamed(form_name).GetForm(); form && form->Visible()) game_.windows.DispatchFrameClose(*form);
+}
+
+void ScriptRunner::Set(std::string_view field_name, std::string_view value) {
+  if (field_name == "clip") {
+    const double width = Number(value, "W", -kMaxFieldValue, kMaxFieldValue);
+    if (::Form5* battle = game_.Form5.Get()) battle->Picture1.SetWidth(width);
+    return;
+  }
+  const GameStateField* field = FieldNamed(field_name);
+  if (!field) throw ScriptError("unknown field " + std::string(field_name));
+  if (field->whole) {
+    const double number = Number(value, field_name, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max());
+    if (number != std::trunc(number)) throw ScriptError(std::string(field_name) + " takes a whole number");
+    game_.state.*(field->whole) = static_cast<std::int32_t>(number);
+  } else {
+    game_.state.*(field->real) = Number(value, field_name, -kMaxFieldValue, kMaxFieldValue);
+  }
+}

@@ -1,0 +1,111 @@
+// The script runner on the headless backend: what it tells the backend of the
+// pointer; and the state report its drift checks read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/Game.h"
+#include "app/ScriptRunner.h"
+#include "app/StateReport.h"
+#include "battle/Form5.h"
+#include "media/RecordingMedia.h"
+#include "platform/Form.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/WindowSystem.h"
+
+namespace {
+
+using Point = std::tuple<std::string, double, double>;
+
+// The headless backend, keeping every place the script put the pointer.
+class PointerBackend : public HeadlessBackend {
+ public:
+  void PointerAt(const Form& form, double x, double y) override { points.emplace_back(form.Name(), x, y); }
+  std::vector<Point> points;
+};
+
+struct Runner {
+  PointerBackend backend;
+  WindowSystem windows{backend};
+  media::RecordingMedia media{"/opt/brennok"};
+  Game game{windows, media};
+  ScriptRunner runner{game, backend, "brennok-test"};
+  std::string errors;
+
+  int Run(const std::string& script) {
+    std::ostringstream out;
+    const int status = runner.RunScript(script, out);
+    errors = out.str();
+    return status;
+  }
+};
+
+TEST(ScriptRunner, TellsTheBackendWhereEachMouseEventPutsThePointer) {
+  Runner run;
+  ASSERT_EQ(run.Run("start battle\nmouse move 10 20\nmouse down Form5 30.5 -40\nmouse up 31 -40\n"
+                    "mouse move Form9 1 2\nclick Form10 Picture1\n"),  // neither is loaded: no pointer
+            0)
+      << run.errors;
+  EXPECT_EQ(run.backend.points,
+            (std::vector<Point>{{"Form5", 10, 20}, {"Form5", 30.5, -40}, {"Form5", 31, -40}}));
+
+  // A click moves to the middle of the control, then presses and lets go there.
+  run.backend.points.clear();
+  ASSERT_EQ(run.Run("set Money 1000\nkey down E\nticks Form5.Timer2 1\nkey up E\nclick Form9 Label10\n"), 0)
+      << run.errors;
+  ASSERT_EQ(run.backend.points.size(), 3u);
+  EXPECT_EQ(std::get<0>(run.backend.points[0]), "Form9");
+  EXPECT_EQ(run.backend.points[1], run.backend.points[0]);
+  EXPECT_EQ(run.backend.points[2], run.backend.points[0]);
+}
+
+std::vector<std::string> Names(const std::vector<StateItem>& items) {
+  std::vector<std::string> names;
+  for (const StateItem& item : items) names.push_back(item.name);
+  return names;
+}
+
+TEST(StateReport, NamesEverythingOnceInAFixedOrderAsWords) {
+  Runner run;
+  const std::vector<StateItem> before = ReportState(run.game);
+  ASSERT_EQ(run.Run("start battle\nset Money 1000\nkey down E\nticks Form5.Timer2 1\n"), 0) << run.errors;
+  const std::vector<StateItem> shopping = ReportState(run.game);
+  EXPECT_EQ(Names(before), Names(shopping));
+  const std::vector<std::string> names = Names(shopping);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (std::size_t i = 0; i < GameStateFields().size(); ++i) EXPECT_EQ(names[i], GameStateFields()[i].name);
+  for (const auto& items : {before, shopping})
+    for (const StateItem& item : items) {
+      EXPECT_FALSE(item.value.empty()) << item.name;
+      EXPECT_EQ(item.value.find_first_of(" \t\r\n"), std::string::npos) << item.name << " " << item.value;
+    }
+}
+
+TEST(StateReport, WritesTheBattleAsItStarts) {
+  Runner run;
+  ASSERT_EQ(run.Run("start battle\n"), 0) << run.errors;
+  run.game.Form5->Label1.SetCaption("1 2\"\\");
+  std::map<std::string, std::string> report;
+  for (const StateItem& item : ReportState(run.game)) report[item.name] = item.value;
+  const std::map<std::string, std::string> expected = {
+      {"PlayerX", "420"}, {"ClipBarStep", "0.9"}, {"Bombs", "3"}, {"FacingRight", "0"},
+      {"clip", "509"}, {"Form5", "visible"}, {"Form1", "unloaded"}, {"Form5.Label3", "hidden"},
+      {"Form5.Label3.Caption", "\"151\""}, {"Form5.Label1.Caption", "\"1\\x202\\x22\\x5c\""},
+      {"Form5.Picture3.Picture", "none"}, {"Form5.Timer2.Enabled", "true"}, {"Form5.Timer2.Interval", "3"},
+      {"Form5.Timer4.Enabled", "false"}, {"Form5.Timer4.Interval", "2000"}, {"Form9.Label10", "none"}};
+  for (const auto& [name, value] : expected) EXPECT_EQ(report[name], value) << name;
+}
+
+TEST(StateReport, WritesNumbersInTheirShortestPlainDigits) {
+  const std::pair<double, const char*> cases[] = {
+      {420, "420"}, {-540.5, "-540.5"}, {0.9, "0.9"}, {1e9, "1000000000"}, {0.1 + 0.2, "0.30000000000000004"}, {1e300, "1e+300"}};
+  for (const auto& [number, text] : cases) EXPECT_EQ(ShortestNumber(number), text) << text;
+}
+
+}  // namespace
