@@ -78,13 +78,11 @@ const GameStateField* FieldNamed(std::string_view name) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(Game& game, ScriptDriver& driver, std::string program)
-    : game_(game), driver_(driver), program_(std::move(program)) {}
+    : game_(game), driver_(driver), program_(std::move(program)), script_micros_(game.windows.NowMicros()) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
 bool ScriptRunner::Ended() const { return game_.windows.Ended(); }
-
-double ScriptRunner::NowMs() const { return static_cast<double>(game_.windows.NowMicros()) / 1000.0; }
 
 int ScriptRunner::RunScript(std::string_view script, std::ostream& errors) {
   std::string whole(script);
@@ -198,10 +196,11 @@ FormSlotBase& ScriptRunner::SlotNamed(std::string_view name) const {
 
 void ScriptRunner::Wait(std::string_view ms_text) {
   const double ms = Number(ms_text, "MS", 0, kMaxWaitMs);
-  const std::int64_t end = game_.windows.NowMicros() + std::llround(ms * 1000.0);
+  const std::int64_t end = script_micros_ + std::llround(ms * 1000.0);
   if (end > kClockLimitMicros)
     throw ScriptError("the virtual clock stops at " + ShortestNumber(kClockLimitMs) + " ms");
   driver_.AdvanceTo(game_.windows, end);
+  script_micros_ = end;
 }
 
 void ScriptRunner::Ticks(std::string_view timer_name, long long count) {
@@ -209,13 +208,15 @@ void ScriptRunner::Ticks(std::string_view timer_name, long long count) {
   if (dot == std::string_view::npos) throw ScriptError("ticks takes FORM.TIMER, e.g. Form5.Timer2");
   FormSlotBase& slot = SlotNamed(timer_name.substr(0, dot));
   const std::string name(timer_name.substr(dot + 1));
-  const std::int64_t give_up = std::min(game_.windows.NowMicros() + kTicksGiveUpMicros, kClockLimitMicros);
+  const std::int64_t give_up = std::min(script_micros_ + kTicksGiveUpMicros, kClockLimitMicros);
   for (long long fired = 0; fired < count && !Ended();) {
     Form* form = slot.GetForm();
     if (!form) throw ScriptError(slot.Name() + " is not loaded");
     const Timer* timer = form->FindTimer(name);
     if (!timer) throw ScriptError("unknown timer " + std::string(timer_name));
+    const std::int64_t due = game_.windows.NextDueMicros();  // the instant of the timer Step fires
     const Timer* ticked = driver_.Step(game_.windows, give_up);
+    if (ticked) script_micros_ = due;
     if (!ticked && Ended()) return;
     if (!ticked)
       throw ScriptError(std::string(timer_name) + " fired only " + std::to_string(fired) + " of " +

@@ -66,8 +66,9 @@ class ScriptRunner {
   // Whether the program has ended (the menu's exit, the end screen's click, a
   // frame closed).
   bool Ended() const;
-  // The game's time in ms.
-  double NowMs() const;
+  // The instant of game time the script has reached, in ms: where its last
+  // `wait` ended, or the due instant of the last timer `ticks` fired.
+  double NowMs() const { return static_cast<double>(script_micros_) / 1000.0; }
   Game& game() const { return game_; }
 
  protected:
@@ -99,5 +100,6 @@ class ScriptRunner {
   Game& game_;
   ScriptDriver& driver_;
   std::string program_;
+  std::int64_t script_micros_;  // see NowMs()
   bool started_ = false;
 };

@@ -1,5 +1,5 @@
-// The script runner on the headless backend: what it tells the backend of the
-// pointer; and the state report its drift checks read.
+// The script runner on the headless backend: what it asks of the backend
+// (the pointer, the time); and the state report its drift checks read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,15 +23,23 @@ namespace {
 
 using Point = std::tuple<std::string, double, double>;
 
-// The headless backend, keeping every place the script put the pointer.
-class PointerBackend : public HeadlessBackend {
+// The headless backend, keeping every place the script put the pointer and
+// every instant it was asked to move to; with `late_micros`, it arrives that
+// late, as a real loop on a busy machine does.
+class WatchedBackend : public HeadlessBackend {
  public:
   void PointerAt(const Form& form, double x, double y) override { points.emplace_back(form.Name(), x, y); }
+  void AdvanceTo(WindowSystem& windows, std::int64_t end_micros) override {
+    ends.push_back(end_micros);
+    HeadlessBackend::AdvanceTo(windows, end_micros + late_micros);
+  }
   std::vector<Point> points;
+  std::vector<std::int64_t> ends;
+  std::int64_t late_micros = 0;
 };
 
 struct Runner {
-  PointerBackend backend;
+  WatchedBackend backend;
   WindowSystem windows{backend};
   media::RecordingMedia media{"/opt/brennok"};
   Game game{windows, media};
@@ -63,6 +71,16 @@ TEST(ScriptRunner, TellsTheBackendWhereEachMouseEventPutsThePointer) {
   EXPECT_EQ(std::get<0>(run.backend.points[0]), "Form9");
   EXPECT_EQ(run.backend.points[1], run.backend.points[0]);
   EXPECT_EQ(run.backend.points[2], run.backend.points[0]);
+}
+
+// A wait counts from where the script's time stands (the end of the last
+// wait, the due instant of the last tick), however late the backend arrived.
+TEST(ScriptRunner, CountsWaitsFromTheScriptsOwnTime) {
+  Runner run;
+  run.backend.late_micros = 7000;
+  ASSERT_EQ(run.Run("start battle\nwait 10\nwait 0.001\nticks Form5.Timer2 1\nwait 1.5\n"), 0) << run.errors;
+  EXPECT_EQ(run.backend.ends, (std::vector<std::int64_t>{10000, 10001, 31250 + 1500}));
+  EXPECT_EQ(run.runner.NowMs(), 32.75);
 }
 
 std::vector<std::string> Names(const std::vector<StateItem>& items) {

@@ -32,12 +32,13 @@ std::string BannerName(const Picture* picture) {
 Simulator::Simulator(std::ostream& out, bool trace)
     : ScriptRunner(headless_game_, backend_, "brennok-sim"), out_(out), trace_(trace) {
   if (trace_) {
+    // Each at the instant its handler sees.
     windows_.SetHandlerObserver([this](const Form& form, const std::string& handler) {
-      out_ << "{\"t\":" << JsonNumber(NowMs()) << ",\"handler\":" << JsonString(form.Name() + "." + handler)
+      out_ << "{\"t\":" << JsonNumber(HandlerMs()) << ",\"handler\":" << JsonString(form.Name() + "." + handler)
            << "}\n";
     });
     game().blit_observer = [this](std::string_view mask, std::string_view sprite, int x, int y) {
-      out_ << "{\"t\":" << JsonNumber(NowMs()) << ",\"blit\":[" << JsonString(mask) << "," << JsonString(sprite)
+      out_ << "{\"t\":" << JsonNumber(HandlerMs()) << ",\"blit\":[" << JsonString(mask) << "," << JsonString(sprite)
            << "," << x << "," << y << "]}\n";
     };
   }
