@@ -538,6 +538,11 @@ void SdlBackend::WaitForEvents(WindowSystem& windows, std::int64_t micros) {
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, static_cast<int>(micros / 1000))) {
     Handle(windows, event);
-    while (!quit_ && SDL_PollEvent(&event)) Handle(windows, event);
+    HandlePendingEvents(windows);
   }
+}
+
+void SdlBackend::HandlePendingEvents(WindowSystem& windows) {
+  SDL_Event event;
+  while (!quit_ && SDL_PollEvent(&event)) Handle(windows, event);
 }

@@ -75,6 +75,8 @@ class SdlBackend : public Backend {
   // Waits for events at most `micros`, handling those that come; returns
   // soon after the first one.
   void WaitForEvents(WindowSystem& windows, std::int64_t micros);
+  // Handles the events that have come, without waiting.
+  void HandlePendingEvents(WindowSystem& windows);
 
   GameClock& Clock() override { return clock_; }
   std::int64_t NowMicros() const override { return clock_.NowMicros(); }

@@ -26,10 +26,16 @@ bool SdlReplay::WaitFor(WindowSystem& windows, std::int64_t micros) {
   GameClock& clock = backend_.Clock();
   if (!start_) start_ = Steady::now() - std::chrono::microseconds(clock.NowMicros());
   while (!windows.Ended()) {
-    const std::int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - *start_).count();
+    const Steady::time_point now = Steady::now();
+    const std::int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(now - *start_).count();
     clock.MoveTo(std::min(wall, micros));
-    if (wall >= micros) return true;
+    if (wall >= micros && now - shown_ < kCatchUpShowEvery) return true;
     backend_.PresentChanged();
+    shown_ = now;
+    if (wall >= micros) {
+      backend_.HandlePendingEvents(windows);
+      return !windows.Ended();
+    }
     backend_.WaitForEvents(windows, std::min(micros - wall, kClockStepMicros));
   }
   return false;

@@ -10,8 +10,9 @@
 // wall clock in small steps, so the media threads that wait on it run
 // smoothly, but it never passes the instant the script asked for. When the
 // machine falls behind, due timers fire at once until the replay has caught
-// up. The wall clock starts at the first move of game time, after the game
-// has started.
+// up, and the windows are still painted and events handled every
+// kCatchUpShowEvery of that. The wall clock starts at the first move of
+// game time, after the game has started.
 #pragma once
 
 #include <chrono>
@@ -26,6 +27,8 @@ class SdlReplay : public ScriptDriver {
  public:
   // The most the clock lags behind the wall clock between two timers.
   static constexpr std::int64_t kClockStepMicros = 5000;
+  // While catching up, how often the windows are still shown.
+  static constexpr std::chrono::microseconds kCatchUpShowEvery{20000};
 
   explicit SdlReplay(SdlBackend& backend) : backend_(backend) {}
 
@@ -42,4 +45,5 @@ class SdlReplay : public ScriptDriver {
 
   SdlBackend& backend_;
   std::optional<Steady::time_point> start_;  // the wall clock at game instant 0
+  Steady::time_point shown_;                  // when the windows were last painted
 };
