@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "app/BuildVersion.h"
 #include "app/Game.h"
 #include "app/ScriptReader.h"
 #include "app/StateReport.h"
@@ -69,6 +70,17 @@ void NeedWords(const std::vector<std::string_view>& words, std::size_t count, st
   if (words.size() != count) throw ScriptError("usage: " + std::string(usage));
 }
 
+// Whether a reported value is the one a script wrote: numbers as numbers
+// (420 is 420.0), anything else word for word.
+bool SameValue(std::string_view reported, std::string_view written) {
+  if (reported == written) return true;
+  double a = 0, b = 0;
+  const auto [a_end, a_error] = std::from_chars(reported.data(), reported.data() + reported.size(), a);
+  const auto [b_end, b_error] = std::from_chars(written.data(), written.data() + written.size(), b);
+  return a_error == std::errc{} && b_error == std::errc{} && a_end == reported.data() + reported.size() &&
+         b_end == written.data() + written.size() && (a == b || (std::isnan(a) && std::isnan(b)));
+}
+
 const GameStateField* FieldNamed(std::string_view name) {
   for (const GameStateField& field : GameStateFields())
     if (name == field.name) return &field;
@@ -122,8 +134,12 @@ int ScriptRunner::RunScript(ScriptReader& script, std::ostream& errors) {
       return fail(number, std::string("the line holds the control character 0x") + hex[*byte >> 4] +
                               hex[*byte & 0xF]);
     }
+    if (!started_) CheckBuild(line, errors);
     try {
       Run(line);
+    } catch (const ScriptDrift& drift) {
+      fail(number, drift.what());
+      return 3;
     } catch (const ScriptError& error) {
       return fail(number, error.what());
     }
@@ -155,6 +171,11 @@ void ScriptRunner::Run(std::string_view line) {
   } else if (command == "ticks") {
     NeedWords(words, 3, "ticks FORM.TIMER N");
     Ticks(words[1], WholeNumber(words[2], "N", 0, kMaxTicks));
+  } else if (command == "skip") {
+    NeedWords(words, 3, "skip FORM.TIMER N");
+    Skip(words[1], WholeNumber(words[2], "N", 1, kMaxTicks));
+  } else if (command == "expect") {
+    Expect(words);
   } else if (command == "key") {
     Key(words);
   } else if (command == "mouse") {
@@ -223,6 +244,43 @@ void ScriptRunner::Ticks(std::string_view timer_name, long long count) {
                         std::to_string(count) + " times (no timer due within an hour)");
     if (ticked == timer) ++fired;
   }
+}
+
+void ScriptRunner::Skip(std::string_view timer_name, long long count) {
+  const std::size_t dot = timer_name.find('.');
+  if (dot == std::string_view::npos) throw ScriptError("skip takes FORM.TIMER, e.g. Form5.Timer2");
+  Form* form = SlotNamed(timer_name.substr(0, dot)).GetForm();
+  const Timer* timer = form ? form->FindTimer(std::string(timer_name.substr(dot + 1))) : nullptr;
+  if (form && !timer) throw ScriptError("unknown timer " + std::string(timer_name));
+  // A timer of a form that is not loaded is not running either.
+  if (!timer || !game_.windows.SkipTicks(*timer, count))
+    throw ScriptDrift("drift: " + std::string(timer_name) + " is not running, the recording says it is");
+}
+
+void ScriptRunner::Expect(const std::vector<std::string_view>& words) {
+  if (words.size() < 3 || words.size() % 2 == 0) throw ScriptError("usage: expect FIELD VALUE [FIELD VALUE ...]");
+  const std::vector<StateItem> state = ReportState(game_);
+  std::vector<const StateItem*> items;
+  for (std::size_t i = 1; i < words.size(); i += 2) {
+    const auto item = std::find_if(state.begin(), state.end(), [&](const StateItem& s) { return s.name == words[i]; });
+    if (item == state.end()) throw ScriptError("unknown field " + std::string(words[i]));
+    items.push_back(&*item);
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string_view recorded = words[2 * i + 2];
+    if (!SameValue(items[i]->value, recorded))
+      throw ScriptDrift("drift: " + items[i]->name + " is " + items[i]->value + ", the recording says " +
+                        std::string(recorded));
+  }
+}
+
+void ScriptRunner::CheckBuild(std::string_view line, std::ostream& errors) {
+  const std::vector<std::string_view> words = Words(line);
+  if (build_checked_ || words.size() != 3 || words[0] != "#" || words[1] != "build") return;
+  build_checked_ = true;
+  if (words[2] != BuildVersion())
+    errors << program_ << ": this replay was recorded by build " << words[2] << ", this is build " << BuildVersion()
+           << ": it may drift\n";
 }
 
 void ScriptRunner::Key(const std::vector<std::string_view>& words) {

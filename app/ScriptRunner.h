@@ -2,8 +2,8 @@
 // against a running game: the simulator on its virtual clock, a replay
 // watched in real windows.
 //
-// The runner knows the commands that drive the game (start, wait, ticks, key,
-// mouse, move, click, close, set); the time they take and the keys they hold
+// The runner knows the commands that drive the game (start, wait, ticks, skip,
+// key, mouse, move, click, close, set) and the drift check `expect`; the time they take and the keys they hold
 // go through the ScriptDriver, so the same script runs at once headless or at
 // the recorded pace in real windows. A program built on it adds commands of
 // its own through RunCommand() and hears of the end through ProgramEnded().
@@ -11,7 +11,10 @@
 // Exit statuses of RunScript: 0 at the end of the script or when the program
 // ends; 1 when the script cannot be read; 2 with "line N: reason" for a line
 // that cannot run (also an empty script, one that ends before `start`, or
-// one that breaks off in the middle of a line).
+// one that breaks off in the middle of a line); 3 with "line N: drift: ..."
+// when the game is not where the script says a recording saw it. A header
+// comment `# build VERSION` before `start` naming another build than this
+// one's gives one warning line, and the run goes on.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,13 @@ class ScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The game is not where the script says the recording saw it; what() is
+// "drift: ...".
+class ScriptDrift : public ScriptError {
+ public:
+  using ScriptError::ScriptError;
+};
+
 class ScriptRunner {
  public:
   // The ranges of the script's numbers (see tools/README.md).
@@ -52,7 +62,7 @@ class ScriptRunner {
 
   // Runs one script line; blank lines and lines starting with # do nothing.
   // Throws ScriptError for a line it cannot run, also for any line after the
-  // program has ended.
+  // program has ended, and ScriptDrift for a drift.
   void Run(std::string_view line);
   // Runs a whole script, line by line, and returns the exit status (above),
   // with its message written to `errors`. When the program ends it calls
@@ -89,6 +99,10 @@ class ScriptRunner {
   void Start(std::string_view what);
   void Wait(std::string_view ms);
   void Ticks(std::string_view timer_name, long long count);
+  void Skip(std::string_view timer_name, long long count);
+  void Expect(const std::vector<std::string_view>& words);
+  // A `# build VERSION` header comment: warns once when VERSION is not this build.
+  void CheckBuild(std::string_view line, std::ostream& errors);
   void Key(const std::vector<std::string_view>& words);
   void Mouse(const std::vector<std::string_view>& words);
   void ControlEvent(std::string_view verb, std::string_view form_name, std::string_view control_name);
@@ -102,4 +116,5 @@ class ScriptRunner {
   std::string program_;
   std::int64_t script_micros_;  // see NowMs()
   bool started_ = false;
+  bool build_checked_ = false;
 };

@@ -85,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"OnlyComments", "# recorded by brennok\n\n", "line 3: the script ends before 'start battle' or 'start intro'"},
         BadScript{"CutInTheMiddleOfALine", "start battle\nwait 12", "line 2: the script breaks off in this line (it has no line end)"},
         BadScript{"CutInTheFirstLine", "start bat", "line 1: the script breaks off in this line (it has no line end)"},
+        BadScript{"CutInAnExpect", "start battle\nexpect PlayerX 42",  // not a drift: the number is cut short
+                  "line 2: the script breaks off in this line (it has no line end)"},
+        BadScript{"CutInASkip", "start battle\nskip Form5.Timer2 1", "line 2: the script breaks off in this line (it has no line end)"},
+        BadScript{"BinaryWithNoLineEnd", "\x7f" "ELF\x02\x01\x01", "line 1: the script breaks off in this line (it has no line end)"},
+        BadScript{"WideCharacters", "\xff\xfes\0t\0a\0r\0t\0\n\0"s, "line 1: the line holds the control character 0x00"},
+        BadScript{"MangledNumber", "start battle\nwait 15.6.25\n", "line 2: MS is not a number: 15.6.25"},
         BadScript{"Garbage", "start battle\n\x89PNG\r\n\x1a\n", "line 2: unknown command \x89PNG"},
         BadScript{"ControlCharacter", "start battle\n\x1a\n", "line 2: the line holds the control character 0x1a"},
         BadScript{"NulByte", "start battle\nwait \0 1\n"s, "line 2: the line holds the control character 0x00"},

@@ -41,4 +41,12 @@ cp "$work/good" "$work/stdin"
 expect "standard input" 0 '' "$sim" --trace -
 grep -q '"handler":"Form5.Form_Load"' "$work/out" || { echo "FAIL standard input: no trace"; failures=$((failures + 1)); }
 
+# A drift: exit status 3, the message after the output of the lines before it.
+printf '# build other\nstart battle\ndump\nexpect PlayerX 1\ndump\n' >"$work/drifts"
+expect "drift" 3 '^line 4: drift: PlayerX is 420, the recording says 1$' "$sim" "$work/drifts"
+[[ $(grep -c 'recorded by build other' "$work/err") == 1 ]] || { echo "FAIL drift: not one build warning"; failures=$((failures + 1)); }
+"$sim" "$work/drifts" >"$work/both" 2>&1
+[[ $(grep -c '"state"' "$work/both") == 1 && $(tail -n 1 "$work/both") == "line 4: drift: PlayerX is 420, the recording says 1" ]] ||
+  { echo "FAIL drift: the message does not follow the output"; failures=$((failures + 1)); }
+
 exit $((failures > 0))
