@@ -22,7 +22,9 @@ std::optional<int> WholeNumber(std::string_view text, int low, int high) {
 
 }  // namespace
 
-const char* const kOptionsUsage = "usage: brennok [--scale 1-4] [--volume 0-100] [--mute]";
+const char* const kOptionsUsage =
+    "usage: brennok [--scale 1-4] [--volume 0-100] [--mute] [--record FILE | --no-record]\n"
+    "       brennok [--scale 1-4] [--volume 0-100] [--mute] --replay FILE";
 
 Options ReadOptions(std::span<const char* const> arguments, const char* scale_variable) {
   Options options;
@@ -35,8 +37,16 @@ Options ReadOptions(std::span<const char* const> arguments, const char* scale_va
   }
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view name = arguments[i];
-    if (name == "--mute") {
-      options.mute = true;
+    if (name == "--mute" || name == "--no-record") {
+      (name == "--mute" ? options.mute : options.no_record) = true;
+      continue;
+    }
+    if (name == "--record" || name == "--replay") {
+      if (i + 1 >= arguments.size() || std::string_view(arguments[i + 1]).empty()) {
+        options.error = std::string(name) + " takes a file";
+        return options;
+      }
+      (name == "--record" ? options.record_file : options.replay_file) = arguments[++i];
       continue;
     }
     if (name != "--scale" && name != "--volume") {
@@ -55,6 +65,10 @@ Options ReadOptions(std::span<const char* const> arguments, const char* scale_va
     else
       options.volume = *value;
   }
+  if (options.no_record && !options.record_file.empty())
+    options.error = "--record and --no-record cannot go together";
+  else if (!options.replay_file.empty() && !options.record_file.empty())
+    options.error = "a replay being watched is never recorded: --replay and --record cannot go together";
   return options;
 }
 

@@ -6,17 +6,37 @@
 // shows. The bare-name sounds are looked up in the current directory and,
 // when a file is not there, in the program folder, so the game sounds the
 // same wherever it is started from. The options are in app/Options.h; a wrong
-// one ends the program with status 2 before any window shows.
+// one ends the program with status 2 before any window shows. Every run is
+// recorded as a replay (app/Recorder.h, app/ReplayFile.h) unless the player
+// says otherwise; a copy that finds another running records nothing.
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <span>
 
 #include "assets/Pictures.h"
+#include "app/BuildVersion.h"
 #include "app/Game.h"
 #include "app/Options.h"
+#include "app/Recorder.h"
+#include "app/ReplayFile.h"
 #include "media/PlaybackMedia.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/WindowSystem.h"
+
+namespace {
+
+// "2026-12-13T19:30:05Z"
+std::string UtcTime(std::time_t time) {
+  std::tm utc{};
+  gmtime_r(&time, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const Options options =
@@ -43,7 +63,19 @@ int main(int argc, char** argv) {
   // M turns the sound off and on; the game's rules never see the key.
   windows.SetKeyCommand('M', [&media] { media.SetMuted(!media.Muted()); });
   Game game(windows, media);
-  game.Start();
+  std::optional<ReplayFile> replay;
+  std::optional<Recorder> recorder;
+  if (!options.no_record && !backend.OtherCopyRunning()) {
+    const std::time_t start = std::time(nullptr);
+    replay.emplace(ReplayFile::ForRun(options.record_file, start));
+    if (replay->Open()) {
+      recorder.emplace(
+          game, [&replay](std::string_view text) { return replay->Write(text); }, BuildVersion(), UtcTime(start));
+      windows.SetJournal(&*recorder);
+    }
+  }
+  windows.Begin([&game] { game.Start(); });
   backend.Run(windows);
+  windows.SetJournal(nullptr);
   return 0;
 }

@@ -49,6 +49,36 @@ TEST(OptionsTest, ReadsTheCommandLineAndTheEnvironment) {
   }
 }
 
+TEST(OptionsTest, ReadsWhereTheReplayGoes) {
+  const struct {
+    std::vector<const char*> arguments;
+    std::string record_file;
+    bool no_record;
+    std::string replay_file;
+    bool error;
+  } cases[] = {
+      {{}, "", false, "", false},  // the replay folder
+      {{"--record", "run.replay"}, "run.replay", false, "", false},
+      {{"--no-record", "--mute"}, "", true, "", false},
+      {{"--replay", "old.replay", "--scale", "2"}, "", false, "old.replay", false},
+      {{"--record"}, "", false, "", true},
+      {{"--replay", ""}, "", false, "", true},
+      {{"--record", "a", "--no-record"}, "", false, "", true},
+      {{"--replay", "a", "--record", "b"}, "", false, "", true},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const char* argument : c.arguments) line += std::string(argument) + " ";
+    SCOPED_TRACE(line);
+    const Options options = ReadOptions(c.arguments, nullptr);
+    EXPECT_EQ(!options.error.empty(), c.error) << options.error;
+    if (c.error) continue;
+    EXPECT_EQ(options.record_file, c.record_file);
+    EXPECT_EQ(options.no_record, c.no_record);
+    EXPECT_EQ(options.replay_file, c.replay_file);
+  }
+}
+
 // The battle window reaches 1178 x 602 pixels from the desktop's corner at scale 1.
 TEST(OptionsTest, ChoosesTheLargestScaleAtWhichTheBattleFits) {
   const struct {

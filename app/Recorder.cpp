@@ -1,0 +1,169 @@
+#include "app/Recorder.h"
+
+#include <algorithm>
+
+#include "app/Game.h"
+#include "platform/Form.h"
+#include "platform/Timer.h"
+#include "platform/WindowSystem.h"
+
+namespace {
+
+constexpr std::string_view kKeys = "ADQE";
+// The longest `wait` the simulator takes: one virtual hour.
+constexpr std::int64_t kLongestWaitMicros = 3600LL * 1000 * 1000;
+
+// Microseconds as milliseconds, exactly: "15.625", "0.001", "1000".
+std::string Milliseconds(std::int64_t micros) {
+  std::string text = std::to_string(micros / 1000);
+  if (const std::int64_t rest = micros % 1000; rest != 0) {
+    std::string fraction = std::to_string(rest);
+    fraction.insert(0, 3 - fraction.size(), '0');
+    while (fraction.back() == '0') fraction.pop_back();
+    text += "." + fraction;
+  }
+  return text;
+}
+
+std::string TimerName(const Timer& timer) { return timer.Owner().Name() + "." + timer.Name(); }
+
+}  // namespace
+
+Recorder::Recorder(const Game& game, Sink sink, std::string build, std::string started_at)
+    : game_(game), sink_(std::move(sink)), build_(std::move(build)), started_at_(std::move(started_at)) {}
+
+Recorder::~Recorder() { Flush(); }
+
+void Recorder::Starting(std::int64_t micros) {
+  if (started_) return;
+  started_ = true;
+  Line("# brennok replay: this run as brennok-sim plays it again");
+  Line("# build " + build_);
+  Line("# recorded " + started_at_);
+  Line("start intro");
+  written_ = now_ = {micros, 0, 0, ""};
+  last_expect_micros_ = micros;
+  Flush();
+}
+
+void Recorder::TimerFiring(const Timer&, std::int64_t) { ReleaseHeld(); }
+
+void Recorder::TimerFired(const Timer& timer, std::int64_t due_micros, std::int64_t merged_ticks) {
+  if (!started_ || ended_) return;
+  now_ = {due_micros, now_.ticks + 1, due_micros, TimerName(timer)};
+  if (merged_ticks > 0) {
+    MoveTo(now_);
+    Line("skip " + now_.tick_timer + " " + std::to_string(merged_ticks));
+  }
+  if (due_micros - last_expect_micros_ >= kExpectEveryMicros) {
+    MoveTo(now_);
+    Expect(ReportState(game_), false);
+    last_expect_micros_ = due_micros;
+    Flush();
+  }
+}
+
+void Recorder::MouseDispatched(const Form& form, MouseAction action, double x, double y, std::int64_t micros) {
+  if (!started_ || ended_) return;
+  ReleaseHeld();
+  now_.micros = micros;
+  MoveTo(now_);
+  std::string line = action == MouseAction::Move ? "mouse move " : action == MouseAction::Down ? "mouse down " : "mouse up ";
+  if (form.Name() != "Form5") line += form.Name() + " ";
+  held_ = line + ShortestNumber(x) + " " + ShortestNumber(y);
+  // Only a click (a button let go) can end the program.
+  if (action == MouseAction::Up) state_before_held_ = ReportState(game_);
+}
+
+void Recorder::FrameClosing(const Form& form, std::int64_t micros) {
+  if (!started_ || ended_) return;
+  ReleaseHeld();
+  now_.micros = micros;
+  MoveTo(now_);
+  held_ = "close " + form.Name();
+  state_before_held_ = ReportState(game_);
+}
+
+void Recorder::KeySeen(int virtual_key, bool down) {
+  const std::size_t index = kKeys.find(static_cast<char>(virtual_key));
+  if (!started_ || ended_ || index == std::string_view::npos || keys_down_[index] == down) return;
+  keys_down_[index] = down;
+  // The key changed before the event being handled: a held event's place is
+  // already written; a tick's place is the latest event's.
+  if (!held_) MoveTo(now_);
+  Line(std::string("key ") + (down ? "down " : "up ") + kKeys[index]);
+}
+
+void Recorder::Ending() {
+  if (!started_ || ended_) return;
+  // The simulator reads nothing after the line that ends the program, so the
+  // whole state is stated before it: for a click or a frame's close, the
+  // state before that event.
+  if (held_ && state_before_held_) {
+    Expect(*state_before_held_, true);
+    Line(*held_);
+  } else {
+    ReleaseHeld();
+    MoveTo(now_);
+    Expect(ReportState(game_), true);
+  }
+  held_.reset();
+  ended_ = true;
+  Flush();
+}
+
+void Recorder::ReleaseHeld() {
+  if (held_) Line(*held_);
+  held_.reset();
+  state_before_held_.reset();
+}
+
+void Recorder::MoveTo(const Place& place) {
+  if (written_ == place) return;
+  if (place.ticks == 0 || place.micros > place.tick_micros || written_.ticks == place.ticks) {
+    // After every tick due by its instant: waiting there fires just those.
+    Wait(place.micros);
+  } else {
+    // Right after a tick that other ticks of the same instant follow: wait to
+    // just before the instant, then let the timers of the instant fire up to
+    // and including that one.
+    if (written_.micros < place.micros - 1) Wait(place.micros - 1);
+    Line("ticks " + place.tick_timer + " 1");
+    written_.micros = place.micros;
+  }
+  written_ = place;
+}
+
+void Recorder::Wait(std::int64_t micros) {
+  while (written_.micros < micros) {
+    const std::int64_t step = std::min(micros - written_.micros, kLongestWaitMicros);
+    Line("wait " + Milliseconds(step));
+    written_.micros += step;
+  }
+}
+
+void Recorder::Expect(const std::vector<StateItem>& items, bool whole) {
+  std::string line = "expect";
+  bool any = false;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const bool changed = i >= expected_.size() || expected_[i].value != items[i].value;
+    if (!whole && !changed) continue;
+    line += " " + items[i].name + " " + items[i].value;
+    any = true;
+  }
+  // Nothing changed: state one value all the same, so the check still runs.
+  if (!any && !items.empty()) line += " " + items.front().name + " " + items.front().value;
+  expected_ = items;
+  Line(std::move(line));
+}
+
+void Recorder::Line(std::string line) {
+  text_ += line;
+  text_ += '\n';
+}
+
+void Recorder::Flush() {
+  if (text_.empty()) return;
+  if (writing_ && !sink_(text_)) writing_ = false;
+  text_.clear();
+}

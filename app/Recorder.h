@@ -1,0 +1,97 @@
+// Recorder: writes the run being played as a brennok-sim script, a replay.
+//
+// The window system tells it every event the game is handed (see
+// platform/DispatchJournal.h); it writes each one at the place among the
+// timer ticks where the game saw it, so the simulator, which fires every
+// timer at its own due instant, makes the same choices:
+// - a mouse event or a frame's close after `wait MS` up to its instant, or,
+//   when it fell between two timers due at the same instant, after a `wait`
+//   to just before that instant and `ticks FORM.TIMER 1` of the timer it
+//   followed;
+// - a key change as the key-state query came to see it, before the tick that
+//   asked;
+// - `skip FORM.TIMER N` after a tick into which a late loop merged N more;
+// - an `expect` of what changed at least once per second of game time, and
+//   an `expect` of the whole state before the event that ends the program.
+// A pause stops game time and leaves no trace. Text goes to the sink in
+// pieces of whole lines, at least once per second and at the end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/StateReport.h"
+#include "platform/DispatchJournal.h"
+
+class Game;
+
+class Recorder : public DispatchJournal {
+ public:
+  // Receives the replay's text; false when it could not be written, after
+  // which nothing more is recorded.
+  using Sink = std::function<bool(std::string_view text)>;
+
+  // The header names the build that records (`build`, its version from the
+  // source control) and when the run began (`started_at`, ISO 8601, UTC).
+  Recorder(const Game& game, Sink sink, std::string build, std::string started_at);
+  ~Recorder() override;
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  // Whether the sink took everything so far.
+  bool Writing() const { return writing_; }
+
+  void Starting(std::int64_t micros) override;
+  void TimerFiring(const Timer& timer, std::int64_t due_micros) override;
+  void TimerFired(const Timer& timer, std::int64_t due_micros, std::int64_t merged_ticks) override;
+  void MouseDispatched(const Form& form, MouseAction action, double x, double y, std::int64_t micros) override;
+  void FrameClosing(const Form& form, std::int64_t micros) override;
+  void KeySeen(int virtual_key, bool down) override;
+  void Ending() override;
+
+  // Game time between two `expect` lines, at most.
+  static constexpr std::int64_t kExpectEveryMicros = 1000000;
+
+ private:
+  // A place in the run: an instant, after a number of timer ticks.
+  struct Place {
+    std::int64_t micros = 0;
+    std::uint64_t ticks = 0;  // how many ticks came before
+    std::int64_t tick_micros = 0;  // the instant of the last of them
+    std::string tick_timer;        // its "FORM.TIMER"
+    bool operator==(const Place&) const = default;
+  };
+
+  // Writes the lines that bring the simulator from where the script has
+  // brought it to `place`.
+  void MoveTo(const Place& place);
+  void Wait(std::int64_t micros);
+  void Line(std::string line);
+  // Writes the held event's line, if one waits.
+  void ReleaseHeld();
+  void Expect(const std::vector<StateItem>& items, bool whole);
+  void Flush();
+
+  const Game& game_;
+  Sink sink_;
+  std::string build_;
+  std::string started_at_;
+  bool writing_ = true;
+  bool started_ = false;
+  bool ended_ = false;
+  std::string text_;      // lines not yet handed to the sink
+  Place written_;         // where the script so far leaves the simulator
+  Place now_;             // the place of the latest event
+  std::int64_t last_expect_micros_ = 0;
+  std::vector<StateItem> expected_;  // the values the last expect lines stated
+  // An event whose line is held back until the next event, with the state
+  // before it when it may end the program.
+  std::optional<std::string> held_;
+  std::optional<std::vector<StateItem>> state_before_held_;
+  std::array<bool, 4> keys_down_{};  // A, D, Q, E as the game last saw them
+};

@@ -1,0 +1,235 @@
+// The recorder: a run played on a loop that wakes late and runs slow
+// handlers, as a busy machine's does, is written down so that the simulator,
+// on its exact virtual clock, plays the same run again with no drift.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/BuildVersion.h"
+#include "app/Game.h"
+#include "app/Recorder.h"
+#include "app/StateReport.h"
+#include "media/RecordingMedia.h"
+#include "platform/Form.h"
+#include "platform/FormSlot.h"
+#include "platform/HeadlessBackend.h"
+#include "platform/WindowSystem.h"
+#include "tools/sim/Simulator.h"
+
+namespace {
+
+// A backend on a wall clock that the test moves: the loop wakes late, and
+// handlers take time. While the game is paused its time stands.
+class WallClockBackend : public HeadlessBackend {
+ public:
+  std::int64_t NowMicros() const override { return wall - stood; }
+  std::int64_t wall = 0;
+  std::int64_t stood = 0;  // wall time spent paused
+};
+
+// What the player does at a moment of wall time.
+struct Act {
+  std::int64_t at;
+  std::function<void()> act;
+};
+
+// A run of the whole program on a late, busy loop, recorded.
+class BusyRun {
+ public:
+  explicit BusyRun(std::uint32_t seed) : seed_(seed) {
+    windows.SetJournal(&recorder);
+    // Every handler takes 0.1 to 1.6 ms; now and then one takes 40 ms, and
+    // the ticks that fell due meanwhile are merged.
+    // The delays depend on the instant of game time alone, so a run with a
+    // pause meets the same ones.
+    windows.SetHandlerObserver([this](const Form&, const std::string& handler) {
+      const std::uint32_t draw = Draw(windows.NowMicros() + static_cast<std::int64_t>(handler.size()));
+      backend.wall += 100 + draw % 1500;
+      if (draw % 150 == 0) backend.wall += 40000;
+    });
+  }
+  ~BusyRun() {
+    windows.SetHandlerObserver(nullptr);
+    windows.SetJournal(nullptr);
+  }
+
+  // The middle of a control, in its form's client coordinates.
+  std::pair<double, double> Middle(const std::string& form, const std::string& control) {
+    const Control* found = windows.FindSlot(form)->GetForm()->FindControl(control);
+    return {found->Left() + found->Width() / 2, found->Top() + found->Height() / 2};
+  }
+  void Mouse(const std::string& form, MouseAction action, double x, double y) {
+    if (Form* target = windows.FindSlot(form)->GetForm())
+      windows.DispatchMouse(*target, action, action == MouseAction::Move ? 0 : 1, x, y);
+  }
+  void Click(const std::string& form, const std::string& control) {
+    if (!windows.FindSlot(form)->GetForm()) return;
+    const auto [x, y] = Middle(form, control);
+    Mouse(form, MouseAction::Move, x, y);
+    Mouse(form, MouseAction::Down, x, y);
+    Mouse(form, MouseAction::Up, x, y);
+  }
+
+  // Plays until the program ends or the wall clock reaches `end`, as the real
+  // loop does: fire what is due, sleep until the next timer (waking up to
+  // 4 ms late) or the next input, handle the inputs that came. While the
+  // game is paused only an input can wake it.
+  void Play(std::vector<Act> acts, std::int64_t end) {
+    windows.Begin([this] { game.Start(); });
+    std::size_t next_act = 0;
+    while (!windows.Ended() && backend.wall < end) {
+      windows.FireDueTimers();
+      const bool paused = windows.Paused();
+      const std::int64_t due = windows.NextDueMicros();
+      std::int64_t wake = paused || due > end ? end : due + backend.stood;
+      std::int64_t late = paused ? 0 : Draw(wake - backend.stood) % 4000;
+      if (next_act < acts.size() && acts[next_act].at < wake + late) wake = acts[next_act].at, late = 0;
+      if (paused) backend.stood += std::max(backend.wall, wake) - backend.wall;
+      backend.wall = std::max(backend.wall, wake + late);
+      while (next_act < acts.size() && acts[next_act].at <= backend.wall && !windows.Ended())
+        acts[next_act++].act();
+    }
+    if (!windows.Ended()) windows.End();
+  }
+
+  WallClockBackend backend;
+  WindowSystem windows{backend};
+  media::RecordingMedia media{"/opt/brennok"};
+  Game game{windows, media};
+  std::string replay;
+  Recorder recorder{game, [this](std::string_view text) {
+                      replay += text;
+                      return true;
+                    },
+                    BuildVersion(), "2026-12-13T12:00:00Z"};
+
+ private:
+  // A number drawn for an instant of game time.
+  std::uint32_t Draw(std::int64_t micros) const {
+    std::uint64_t x = static_cast<std::uint64_t>(micros) * 0x9E3779B97F4A7C15ull ^ seed_;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::uint32_t>(x >> 32);
+  }
+  std::uint32_t seed_;
+};
+
+// The battle: walking both ways with a key tapped between two input ticks,
+// firing while the pointer leaves for the shop's window, the shop opened,
+// clicked, closed by its frame, and the battle lost; then the end screen.
+std::vector<Act> Battle(BusyRun& run, std::int64_t pause_at = -1, std::int64_t pause_for = 0) {
+  const std::int64_t ms = 1000;
+  std::vector<Act> acts = {
+      {1000 * ms, [&] { run.Click("Form1", "Picture2"); }},
+      {1600 * ms, [&] { run.Click("Form2", "Picture3"); }},
+      // The battle shows about 3 s later.
+      {5000 * ms, [&] { run.backend.SetKey('A', true); }},
+      {6500 * ms, [&] { run.backend.SetKey('A', false); }},
+      {6501 * ms, [&] { run.backend.SetKey('D', true); }},
+      {6502 * ms, [&] { run.backend.SetKey('D', false); }},  // seen by no input tick, most likely
+      {6600 * ms, [&] { run.backend.SetKey('D', true); }},
+      {8000 * ms, [&] { run.backend.SetKey('D', false); }},
+      {8100 * ms, [&] { run.Mouse("Form5", MouseAction::Move, 700, 300); }},
+      {8200 * ms, [&] { run.Mouse("Form5", MouseAction::Down, 700, 300); }},
+      {8400 * ms, [&] { run.Mouse("Form5", MouseAction::Move, 650, 310); }},
+      {8900 * ms, [&] { run.Mouse("Form5", MouseAction::Up, 650, 310); }},
+      {9000 * ms, [&] { run.backend.SetKey('E', true); }},
+      {9200 * ms, [&] { run.backend.SetKey('E', false); }},
+      // Firing on the battle, the pointer goes over the shop and the button
+      // is let go there: the battle keeps the events, in its own coordinates.
+      {9500 * ms, [&] { run.Mouse("Form5", MouseAction::Down, 600, 300); }},
+      {9700 * ms, [&] { run.Mouse("Form9", MouseAction::Move, 40, 50); }},
+      {9900 * ms, [&] { run.Mouse("Form9", MouseAction::Up, 40, 50); }},
+      {10200 * ms, [&] { run.Click("Form9", "Label10"); }},
+      {10500 * ms, [&] {
+         if (Form* shop = run.windows.FindSlot("Form9")->GetForm()) run.windows.DispatchFrameClose(*shop);
+       }},
+      {40000 * ms, [&] { run.Click("Form10", "Picture1"); }},
+  };
+  if (pause_at >= 0) {
+    for (Act& act : acts)
+      if (act.at > pause_at) act.at += pause_for;
+    acts.push_back({pause_at, [&] { run.windows.DispatchKeyPress('P'); }});
+    acts.push_back({pause_at + pause_for, [&] { run.windows.DispatchKeyPress('P'); }});
+    std::stable_sort(acts.begin(), acts.end(), [](const Act& a, const Act& b) { return a.at < b.at; });
+  }
+  return acts;
+}
+
+struct Replayed {
+  int status;
+  std::string errors;
+  std::vector<StateItem> state;
+};
+
+Replayed Replay(const std::string& replay) {
+  std::ostringstream out, errors;
+  sim::Simulator simulator(out, false);
+  const int status = simulator.RunScript(replay, errors);
+  return {status, errors.str(), ReportState(simulator.game())};
+}
+
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(RecorderTest, ABusyRunReplaysWithNoDrift) {
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    BusyRun run(seed);
+    run.Play(Battle(run), 60000000);
+    ASSERT_TRUE(run.windows.Ended());
+    const std::string& replay = run.replay;
+    // The run held what the recording must carry.
+    EXPECT_TRUE(Holds(replay, "\nskip Form5.Timer2 ")) << "no merged input tick";
+    EXPECT_TRUE(Holds(replay, "\nticks Form")) << "no event between two ticks of one instant";
+    EXPECT_TRUE(Holds(replay, "\nmouse move Form9 40 50\n"));
+    EXPECT_TRUE(Holds(replay, "\nclose Form9\n"));
+    EXPECT_TRUE(Holds(replay, "\nkey down D\n"));
+    EXPECT_TRUE(Holds(replay, "\nmouse up Form10 "));
+
+    const Replayed replayed = Replay(replay);
+    EXPECT_EQ(replayed.status, 0) << replayed.errors;
+    EXPECT_EQ(replayed.errors, "");
+    const std::vector<StateItem> played = ReportState(run.game);
+    ASSERT_EQ(replayed.state.size(), played.size());
+    for (std::size_t i = 0; i < played.size(); ++i)
+      EXPECT_EQ(replayed.state[i].value, played[i].value) << played[i].name;
+  }
+}
+
+TEST(RecorderTest, WithoutItsSkipLinesTheReplayDrifts) {
+  BusyRun run(2);
+  run.Play(Battle(run), 60000000);
+  std::string cut;
+  std::istringstream lines(run.replay);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("skip ", 0) != 0) cut += line + "\n";
+  const Replayed replayed = Replay(cut);
+  EXPECT_EQ(replayed.status, 3);
+  EXPECT_TRUE(Holds(replayed.errors, ": drift: ")) << replayed.errors;
+}
+
+TEST(RecorderTest, APauseLeavesNoTrace) {
+  // The same inputs at the same moments of game time, on the same busy loop.
+  BusyRun plain(7), paused(7);
+  plain.Play(Battle(plain), 60000000);
+  paused.Play(Battle(paused, 7000000, 5000000), 65000000);
+  EXPECT_EQ(paused.replay, plain.replay);
+}
+
+TEST(RecorderTest, AFailingSinkStopsTheRecordingNotTheGame) {
+  BusyRun run(1);
+  int writes = 0;
+  Recorder failing(run.game, [&](std::string_view) { return ++writes < 3; }, BuildVersion(),
+                   "2026-12-13T12:00:00Z");
+  run.windows.SetJournal(&failing);
+  run.Play(Battle(run), 60000000);
+  EXPECT_TRUE(run.windows.Ended());
+  EXPECT_FALSE(failing.Writing());
+  EXPECT_EQ(writes, 3);  // nothing is offered once a write failed
+  run.windows.SetJournal(nullptr);
+}
+
+}  // namespace
