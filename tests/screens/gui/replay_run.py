@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""A battle played in real windows is recorded, and its replay plays the same run again.
+
+    replay_run.py BRENNOK BRENNOK_SIM
+
+Plays a battle with the pointer and the keyboard (walking both ways, firing
+at the enemies, the shop opened and clicked, a bomb dropped) until it is
+lost, with the game recording its replay. The replay must run in brennok-sim
+to its end with no drift: every `expect` the game wrote holds, the last one
+stating the whole state before the end screen's click that ends the program.
+The same again with both cores kept busy by other processes, so the real
+loop fires its timers late and merges ticks. Exit status 0 when every check
+passes.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktop import Desktop, Failure, wait_for
+
+INTRO = (171, 115)
+SKIP = (824 + 60, 400 + 28)
+SURVIVAL = (56 + 124, 168 + 30)
+BATTLE = (171, 115)
+SHOP = (247, 134)
+SHOP_BUY_ROW1 = (728 + 48, 100 + 16)
+SHOP_CLOSE = (800 + 20, 8 + 16)
+END = (171, 128)
+
+
+class ReplayRun:
+    def __init__(self, brennok, sim):
+        self.brennok = brennok
+        self.sim = sim
+        self.workdir = tempfile.mkdtemp(prefix="brennok-replay.")
+        self.desktop = Desktop(self.workdir)
+        self.busy = []
+
+    def at(self, screen, point):
+        return screen[0] + point[0], screen[1] + point[1]
+
+    def play_a_battle(self, replay):
+        """Plays from the intro to the end screen's click; returns the game's exit status."""
+        d = self.desktop
+        game = subprocess.Popen([self.brennok, "--record", replay], cwd=os.path.dirname(self.brennok),
+                                env=d.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            wait_for("the intro", lambda: d.windows("Brennok"), 20)
+            d.click(*self.at(INTRO, SKIP))
+            wait_for("the menu", lambda: d.windows("Form2"), 20)
+            d.click(*self.at(INTRO, SURVIVAL))
+            wait_for("the battle", lambda: d.windows("Form5"), 30)
+            d.move(*self.at(BATTLE, (500, 150)))  # the pointer brings the keyboard focus
+            time.sleep(0.5)
+            d.press("a", hold=1.5)
+            d.press("d", hold=2.5)
+            # Firing at the enemies coming from the right, the aim moving.
+            d.move(*self.at(BATTLE, (800, 300)))
+            d.run("xdotool", "mousedown", "1")
+            for x in range(800, 600, -20):
+                d.move(*self.at(BATTLE, (x, 290)))
+                time.sleep(0.1)
+            d.run("xdotool", "mouseup", "1")
+            # The shop: a row clicked, then closed.
+            d.press("e")
+            wait_for("the shop", lambda: d.windows("Form9"), 10)
+            d.click(*self.at(SHOP, SHOP_BUY_ROW1))
+            time.sleep(0.3)
+            d.click(*self.at(SHOP, SHOP_CLOSE))
+            wait_for("the shop to close", lambda: not d.windows("Form9"), 10)
+            d.move(*self.at(BATTLE, (500, 150)))
+            time.sleep(0.3)
+            d.press("q")  # a bomb
+            d.press("d", hold=1.0)
+            # Firing now and then until the battle is lost.
+            deadline = time.monotonic() + 90
+            while not d.windows("Form10"):
+                if time.monotonic() > deadline:
+                    raise Failure("the battle was not lost within 90 s")
+                if d.windows("Form5"):
+                    d.move(*self.at(BATTLE, (700, 300)))
+                    d.run("xdotool", "mousedown", "1", check=False)
+                    time.sleep(0.4)
+                    d.run("xdotool", "mouseup", "1", check=False)
+                time.sleep(0.6)
+            time.sleep(1)
+            d.click(*self.at(END, (500, 200)))
+            status = game.wait(15)
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+        errors = game.stderr.read().decode(errors="replace")
+        if status != 0:
+            raise Failure(f"the game ended with status {status}: {errors[-2000:]}")
+        return status
+
+    def replays_with_no_drift(self, replay, what):
+        done = subprocess.run([self.sim, replay], capture_output=True, timeout=60)
+        out = done.stdout.decode(errors="replace").splitlines()
+        errors = done.stderr.decode(errors="replace")
+        if done.returncode != 0 or errors:
+            raise Failure(f"{what}: brennok-sim ended with status {done.returncode}: {errors[-2000:]}")
+        if not out or '"ended":true' not in out[-1]:
+            raise Failure(f"{what}: the replay did not reach the end of the program")
+        with open(replay) as lines:
+            written = lines.read().splitlines()
+        last_expect = [line for line in written if line.startswith("expect ")][-1]
+        if written[-1] != last_expect and not ("PlayerX" in last_expect and "Form9.Label13" in last_expect):
+            raise Failure(f"{what}: the replay does not state the whole state before its end")
+        kinds = {line.split()[0] for line in written if line and not line.startswith("#")}
+        size = os.path.getsize(replay)
+        print(f"ok: {what}: the replay ({size} bytes, {len(written)} lines, commands {sorted(kinds)}) "
+              f"runs in brennok-sim to the end with no drift", flush=True)
+        return written
+
+    def keep_the_cores_busy(self):
+        for _ in range(max(2, os.cpu_count() or 2)):
+            self.busy.append(subprocess.Popen([sys.executable, "-c", "while True: pass"]))
+
+    def run(self):
+        quiet = os.path.join(self.workdir, "quiet.replay")
+        self.play_a_battle(quiet)
+        self.replays_with_no_drift(quiet, "a quiet machine")
+        busy = os.path.join(self.workdir, "busy.replay")
+        self.keep_the_cores_busy()
+        try:
+            self.play_a_battle(busy)
+        finally:
+            self.stop_the_busy()
+        written = self.replays_with_no_drift(busy, "both cores busy")
+        if not any(line.startswith("skip ") for line in written):
+            print("note: the busy loop merged no tick this time", flush=True)
+
+    def stop_the_busy(self):
+        for process in self.busy:
+            process.kill()
+            process.wait()
+        self.busy = []
+
+    def close(self):
+        self.stop_the_busy()
+        self.desktop.close()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: replay_run.py BRENNOK BRENNOK_SIM", file=sys.stderr)
+        return 2
+    run = ReplayRun(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
+    try:
+        run.run()
+    except Failure as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        run.close()
+    print("PASSED: battles played in real windows, quiet and busy, replay in brennok-sim with no drift")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
