@@ -3,10 +3,11 @@
 // watched in real windows.
 //
 // The runner knows the commands that drive the game (start, wait, ticks, skip,
-// key, mouse, move, click, close, set) and the drift check `expect`; the time they take and the keys they hold
-// go through the ScriptDriver, so the same script runs at once headless or at
-// the recorded pace in real windows. A program built on it adds commands of
-// its own through RunCommand() and hears of the end through ProgramEnded().
+// key, mouse, move, click, close, set) and the drift check `expect`. The time
+// they take, the keys they hold and the pointer they move go through the
+// ScriptDriver, so the same script runs at once headless or at the recorded
+// pace in real windows. A program built on it adds commands of its own
+// through RunCommand() and hears of the end through ProgramEnded().
 //
 // Exit statuses of RunScript: 0 at the end of the script or when the program
 // ends; 1 when the script cannot be read; 2 with "line N: reason" for a line

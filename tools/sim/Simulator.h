@@ -59,6 +59,7 @@ class Simulator : private HeadlessGame, public ScriptRunner {
   void ProgramEnded() override;
   void Flush() override { out_.flush(); }
 
+  // The instant the running handler sees, in ms.
   double HandlerMs() const { return static_cast<double>(windows_.NowMicros()) / 1000.0; }
   void Dump();
   void Snap(std::string_view form_name, std::string_view file);
