@@ -27,7 +27,11 @@ bool SdlReplay::WaitFor(WindowSystem& windows, std::int64_t micros) {
   if (!start_) start_ = Steady::now() - std::chrono::microseconds(clock.NowMicros());
   while (!windows.Ended()) {
     const Steady::time_point now = Steady::now();
-    const std::int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(now - *start_).count();
+    std::int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(now - *start_).count();
+    if (wall - micros > kMostBehindMicros) {
+      *start_ += std::chrono::microseconds(wall - micros - kMostBehindMicros);
+      wall = micros + kMostBehindMicros;
+    }
     clock.MoveTo(std::min(wall, micros));
     if (wall >= micros && now - shown_ < kCatchUpShowEvery) return true;
     backend_.PresentChanged();

@@ -9,10 +9,12 @@
 // for which), never spinning. Between timers the clock goes along with the
 // wall clock in small steps, so the media threads that wait on it run
 // smoothly, but it never passes the instant the script asked for. When the
-// machine falls behind, due timers fire at once until the replay has caught
-// up, and the windows are still painted and events handled every
-// kCatchUpShowEvery of that. The wall clock starts at the first move of
-// game time, after the game has started.
+// machine falls a little behind, due timers fire at once until the replay
+// has caught up, and the windows are still painted and events handled every
+// kCatchUpShowEvery of that; when it falls further behind than
+// kMostBehindMicros (it stalled), the replay goes on from there at its pace
+// instead of hurrying through what it missed. The wall clock starts at the
+// first move of game time, after the game has started.
 #pragma once
 
 #include <chrono>
@@ -27,6 +29,8 @@ class SdlReplay : public ScriptDriver {
  public:
   // The most the clock lags behind the wall clock between two timers.
   static constexpr std::int64_t kClockStepMicros = 5000;
+  // The most the replay hurries to catch up with the wall clock.
+  static constexpr std::int64_t kMostBehindMicros = 100000;
   // While catching up, how often the windows are still shown.
   static constexpr std::chrono::microseconds kCatchUpShowEvery{20000};
 
