@@ -9,9 +9,12 @@
 // one ends the program with status 2 before any window shows. Every run is
 // recorded as a replay (app/Recorder.h, app/ReplayFile.h) unless the player
 // says otherwise; a copy that finds another running records nothing.
+// With --replay FILE it records nothing and shows that replay instead
+// (app/Watch.h), ending with the replay's exit status.
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
 #include <optional>
 #include <span>
 
@@ -21,8 +24,10 @@
 #include "app/Options.h"
 #include "app/Recorder.h"
 #include "app/ReplayFile.h"
+#include "app/Watch.h"
 #include "media/PlaybackMedia.h"
 #include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlReplay.h"
 #include "platform/WindowSystem.h"
 
 namespace {
@@ -45,7 +50,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brennok: %s\n%s\n", options.error.c_str(), kOptionsUsage);
     return 2;
   }
-  SdlBackend backend;
+  const bool watching = !options.replay_file.empty();
+  SdlBackend backend(watching ? SdlBackend::Mode::kWatch : SdlBackend::Mode::kPlay);
   if (!backend.Ready()) {
     std::fputs("brennok: no display to open the windows on\n", stderr);
     return 1;
@@ -63,6 +69,10 @@ int main(int argc, char** argv) {
   // M turns the sound off and on; the game's rules never see the key.
   windows.SetKeyCommand('M', [&media] { media.SetMuted(!media.Muted()); });
   Game game(windows, media);
+  if (watching) {
+    SdlReplay driver(backend);
+    return WatchReplay(options.replay_file, game, driver, std::cerr);
+  }
   std::optional<ReplayFile> replay;
   std::optional<Recorder> recorder;
   if (!options.no_record && !backend.OtherCopyRunning()) {

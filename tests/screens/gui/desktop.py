@@ -2,13 +2,15 @@
 
 It starts its own virtual X server when DISPLAY is unset (with a window
 manager, openbox, when asked), runs the game with SDL on X11 and a dummy sound
-device (or SDL's disk driver writing the sound to a file), moves and clicks the pointer and presses
-keys with xdotool, finds the game's windows by caption, and grabs screen
+device (or SDL's disk driver writing the sound to a file), moves and clicks the
+pointer and presses keys with xdotool, closes windows as their frame's close
+button does, finds the game's windows by caption, and grabs screen
 regions with ImageMagick's import as raw RGB. Reference pictures come from the
 game itself: brennok-sim paints a screen headless with the same painter as the
 real windows, so a control on screen must match its snapshot pixel for pixel.
 """
 
+import ctypes
 import os
 import shutil
 import subprocess
@@ -146,6 +148,32 @@ class Desktop:
 
     def click(self, x, y):
         self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def close_frame(self, window):
+        """Asks a window to close as its frame's close button does: the
+        WM_DELETE_WINDOW message of the window manager's protocol."""
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+        class ClientMessage(ctypes.Structure):  # XClientMessageEvent, padded to the size of an XEvent
+            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            raise Failure("cannot open the display to close a window")
+        event = ClientMessage(type=33, window=int(window), format=32,  # 33: ClientMessage
+                              message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0))
+        event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(event))
+        x11.XFlush(display)
+        x11.XCloseDisplay(display)
 
     def press(self, key, hold=0.15):
         self.run("xdotool", "keydown", key)

@@ -1,0 +1,22 @@
+// Watch: a recorded run shown again in real windows (brennok --replay FILE).
+//
+// A replay is a brennok-sim script that the game wrote while it was played.
+// The script engine (ScriptRunner) runs it against the game on a driver that
+// shows it, at the recorded pace, with the recorded keys and pointer (the
+// SDL backend's SdlReplay), so the same windows, videos and sounds come as
+// in play. Its `expect` lines are checked as it goes. Nothing is recorded.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+class Game;
+class ScriptDriver;
+
+// Runs the replay in `file` against `game` on `driver`; messages go to
+// `errors`. Returns the exit status: 0 at the replay's end or when the
+// program ends (a window closed); 1 when the file cannot be read
+// ("brennok: cannot read FILE: reason"); 2 with "line N: reason" for a line
+// that cannot run (a garbage, empty or cut-off file); 3 with the drift
+// message when the game is not where an `expect` line says.
+int WatchReplay(const std::string& file, Game& game, ScriptDriver& driver, std::ostream& errors);

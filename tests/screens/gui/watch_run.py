@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""A replay watched in real windows: brennok --replay FILE.
+
+    watch_run.py BRENNOK
+
+A hand-written replay goes from the intro through the menu into a few seconds
+of battle, with keys and the mouse, and checks the game's state on the way;
+watched, it must take its recorded time (no less, and not much more), show
+its pointer where it last put it, exit 0, and record nothing. A replay whose `expect` line is
+wrong exits 3 with the drift message; while one plays, the viewer's click
+and keys change nothing, and closing its window ends it with status 0; a
+garbage or cut-off file exits 2 with the line that cannot run. Exit status 0
+when every check passes.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktop import Desktop, Failure, run_check, wait_for
+
+BATTLE = (171, 115)              # the battle window's client area on the screen
+INTRO_SKIP = (171 + 880, 115 + 425)
+POINTER = (500, 250)             # where the replay leaves its pointer on the battle
+POINTER_YELLOW = (255, 221, 0)   # its rings' colour
+REPLAY_MS = 7960                 # the replay's game time, to its last line
+
+REPLAY = f"""# brennok replay
+# build watch-test
+start intro
+wait 800
+mouse move Form1 600 300
+wait 200
+mouse move Form1 880 425
+wait 300
+mouse down Form1 880 425
+wait 80
+mouse up Form1 880 425
+expect Form1 hidden Form2 visible
+wait 700
+mouse move Form2 150 200
+wait 300
+mouse down Form2 150 200
+wait 80
+mouse up Form2 150 200
+wait 500
+key down D
+wait 1200
+key up D
+mouse move 600 300
+wait 200
+mouse down 600 300
+wait 600
+mouse up 600 300
+key down A
+wait 500
+key up A
+expect Form5 visible PlayerX 327.2000000000007
+mouse move {POINTER[0]} {POINTER[1]}
+wait 2500
+"""
+
+DRIFTING = """start intro
+wait 300
+expect Form1 visible Form2 visible
+"""
+
+LONG_INTRO = """start intro
+wait 60000
+"""
+
+BAD_FILES = [
+    ("garbage", b"\x89PNG\r\n\x1a\n\x00\x00", "line 1: "),
+    ("cut off", b"start intro\nwait 10", "line 2: "),
+]
+
+
+class WatchRun:
+    def __init__(self, brennok):
+        self.workdir = tempfile.mkdtemp(prefix="brennok-watch.")
+        self.desktop = Desktop(self.workdir)
+        self.brennok = brennok
+        self.game = None
+        self.data = os.path.join(self.workdir, "data")  # where a replay would be recorded
+
+    def check(self, condition, what):
+        if not condition:
+            raise Failure(what)
+        print(f"ok: {what}", flush=True)
+
+    def file(self, name, content):
+        path = os.path.join(self.workdir, name)
+        with open(path, "wb") as f:
+            f.write(content if isinstance(content, bytes) else content.encode())
+        return path
+
+    def start(self, path):
+        self.game = subprocess.Popen([self.brennok, "--replay", path], cwd=os.path.dirname(self.brennok),
+                                     env=dict(self.desktop.env, XDG_DATA_HOME=self.data), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        return self.game
+
+    def finish(self, timeout):
+        try:
+            _, errors = self.game.communicate(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the replay did not end within {timeout} s")
+        return self.game.returncode, errors.decode(errors="replace")
+
+    def pointer_shown(self):
+        x, y = BATTLE[0] + POINTER[0], BATTLE[1] + POINTER[1]
+        region = self.desktop.grab(x - 8, y - 8, 17, 17)
+        # The dot's yellow ring two pixels out, the outer ring six out.
+        return all(region.pixel(8 + dx, 8 + dy) == POINTER_YELLOW for dx, dy in ((2, 0), (0, -2), (6, 0), (0, 6)))
+
+    def run(self):
+        d = self.desktop
+        begun = time.monotonic()
+        self.start(self.file("replay.txt", REPLAY))
+        wait_for("the pointer on the battle", self.pointer_shown, 30)
+        print("ok: the replay's pointer is drawn where the replay put it", flush=True)
+        status, errors = self.finish(30)
+        took = time.monotonic() - begun
+        self.check(status == 0 and "drift:" not in errors, f"the replay plays to its end and exits 0 ({status}: {errors})")
+        self.check("recorded by build watch-test" in errors, "a replay of another build is watched with a warning")
+        self.check(REPLAY_MS / 1000 <= took < REPLAY_MS / 1000 + 8, f"at the recorded pace ({took:.1f} s)")
+        recorded = [files for _, _, files in os.walk(self.data) if files]
+        self.check(not recorded, f"watching records nothing ({recorded})")
+
+        self.start(self.file("drifting.txt", DRIFTING))
+        status, errors = self.finish(30)
+        self.check(status == 3 and "line 3: drift: Form2 is unloaded, the recording says visible" in errors,
+                   f"a wrong expect ends it with status 3 and the drift ({status}: {errors.strip()})")
+
+        self.start(self.file("long.txt", LONG_INTRO))
+        intro = wait_for("the intro", lambda: d.windows("Brennok"), 30)[0]
+        d.click(*INTRO_SKIP)
+        d.press("p", hold=0.05)
+        time.sleep(1)
+        self.check(d.windows("Brennok") and not d.windows("Form2"), "the viewer's click and keys change nothing")
+        d.close_frame(intro)
+        status, errors = self.finish(10)
+        self.check(status == 0, f"closing the window ends it with status 0 ({status}: {errors.strip()})")
+
+        for name, content, message in BAD_FILES:
+            self.start(self.file(name, content))
+            status, errors = self.finish(30)
+            self.check(status == 2 and errors.startswith(message), f"a {name} file: status 2, {errors.strip()}")
+
+    def close(self):
+        if self.game and self.game.poll() is None:
+            self.game.kill()
+            self.game.wait()
+        self.desktop.close()
+
+
+def main():
+    return run_check(__doc__, WatchRun, "a replay watched in real windows")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
