@@ -9,8 +9,9 @@ lost, with the game recording its replay. The replay must run in brennok-sim
 to its end with no drift: every `expect` the game wrote holds, the last one
 stating the whole state before the end screen's click that ends the program.
 The same again with both cores kept busy by other processes, so the real
-loop fires its timers late and merges ticks. Exit status 0 when every check
-passes.
+loop fires its timers late and merges ticks. Then that replay, watched in real
+windows (brennok --replay), must reach the end screen and end with status 0.
+Exit status 0 when every check passes.
 """
 
 import os
@@ -117,6 +118,26 @@ class ReplayRun:
               f"runs in brennok-sim to the end with no drift", flush=True)
         return written
 
+    def watched_to_the_end(self, replay):
+        d = self.desktop
+        begun = time.monotonic()
+        game = subprocess.Popen([self.brennok, "--replay", replay], cwd=os.path.dirname(self.brennok),
+                                env=d.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            seen = wait_for("the end screen in the watched replay",
+                            lambda: "end screen" if d.windows("Form10") else "exit" if game.poll() is not None else None,
+                            120)
+            _, errors = game.communicate(timeout=30)
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+        if game.returncode != 0 or seen != "end screen":
+            raise Failure(f"the watched replay ended with status {game.returncode}, {seen} first: "
+                          f"{errors.decode(errors='replace')[-2000:]}")
+        print(f"ok: the replay watched in real windows reaches the end screen and ends with status 0 "
+              f"({time.monotonic() - begun:.1f} s)", flush=True)
+
     def keep_the_cores_busy(self):
         for _ in range(max(2, os.cpu_count() or 2)):
             self.busy.append(subprocess.Popen([sys.executable, "-c", "while True: pass"]))
@@ -134,6 +155,7 @@ class ReplayRun:
         written = self.replays_with_no_drift(busy, "both cores busy")
         if not any(line.startswith("skip ") for line in written):
             print("note: the busy loop merged no tick this time", flush=True)
+        self.watched_to_the_end(busy)
 
     def stop_the_busy(self):
         for process in self.busy:
@@ -158,7 +180,8 @@ def main():
         return 1
     finally:
         run.close()
-    print("PASSED: battles played in real windows, quiet and busy, replay in brennok-sim with no drift")
+    print("PASSED: battles played in real windows, quiet and busy, replay in brennok-sim with no drift, "
+          "and watched again to the end")
     return 0
 
 
