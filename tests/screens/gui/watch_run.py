@@ -9,8 +9,8 @@ watched, it must take its recorded time (no less, and not much more), show
 its pointer where it last put it, exit 0, and record nothing. A replay whose `expect` line is
 wrong exits 3 with the drift message; while one plays, the viewer's click
 and keys change nothing, and closing its window ends it with status 0; a
-garbage or cut-off file exits 2 with the line that cannot run. Exit status 0
-when every check passes.
+garbage or cut-off file exits 2 with the line that cannot run, one that
+cannot be read (missing, a folder) 1. Exit status 0 when every check passes.
 """
 
 import os
@@ -147,6 +147,11 @@ class WatchRun:
             self.start(self.file(name, content))
             status, errors = self.finish(30)
             self.check(status == 2 and errors.startswith(message), f"a {name} file: status 2, {errors.strip()}")
+        for name, path in (("missing", os.path.join(self.workdir, "none.replay")), ("folder", self.workdir)):
+            self.start(path)
+            status, errors = self.finish(30)
+            self.check(status == 1 and errors.startswith(f"brennok: cannot read {path}: "),
+                       f"a {name} file: status 1, {errors.strip()}")
 
     def close(self):
         if self.game and self.game.poll() is None:
