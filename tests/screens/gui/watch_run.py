@@ -6,11 +6,12 @@
 A hand-written replay goes from the intro through the menu into a few seconds
 of battle, with keys and the mouse, and checks the game's state on the way;
 watched, it must take its recorded time (no less, and not much more), show
-its pointer where it last put it, exit 0, and record nothing. A replay whose `expect` line is
-wrong exits 3 with the drift message; while one plays, the viewer's click
-and keys change nothing, and closing its window ends it with status 0; a
-garbage or cut-off file exits 2 with the line that cannot run, one that
-cannot be read (missing, a folder) 1. Exit status 0 when every check passes.
+its pointer where it last put it, exit 0, and record nothing. A replay whose
+`expect` line is wrong exits 3 with the drift message; while one plays, the
+viewer's click and keys change nothing, and closing its window ends it with
+status 0; a garbage or cut-off file exits 2 with the line that cannot run,
+one that cannot be read (missing, a folder) 1. Exit status 0 when every check
+passes.
 """
 
 import os
