@@ -46,11 +46,9 @@ void Recorder::Starting(std::int64_t micros) {
   Flush();
 }
 
-void Recorder::TimerFiring(const Timer&, std::int64_t) { ReleaseHeld(); }
-
 void Recorder::TimerFired(const Timer& timer, std::int64_t due_micros, std::int64_t merged_ticks) {
   if (!started_ || ended_) return;
-  now_ = {due_micros, now_.ticks + 1, due_micros, TimerName(timer)};
+  now_ = {due_micros, now_.ticks + 1, due_micros, TimerName(timer), game_.windows.NextDueMicros() <= due_micros};
   if (merged_ticks > 0) {
     MoveTo(now_);
     Line("skip " + now_.tick_timer + " " + std::to_string(merged_ticks));
@@ -64,33 +62,47 @@ void Recorder::TimerFired(const Timer& timer, std::int64_t due_micros, std::int6
 }
 
 void Recorder::MouseDispatched(const Form& form, MouseAction action, double x, double y, std::int64_t micros) {
-  if (!started_ || ended_) return;
-  ReleaseHeld();
-  now_.micros = micros;
-  MoveTo(now_);
   std::string line = action == MouseAction::Move ? "mouse move " : action == MouseAction::Down ? "mouse down " : "mouse up ";
   if (form.Name() != "Form5") line += form.Name() + " ";
-  held_ = line + ShortestNumber(x) + " " + ShortestNumber(y);
-  // Only a click (a button let go) can end the program.
-  if (action == MouseAction::Up) state_before_held_ = ReportState(game_);
+  // A move never ends the program; a press or a click may.
+  Hold(line + ShortestNumber(x) + " " + ShortestNumber(y), micros, action != MouseAction::Move);
 }
 
-void Recorder::FrameClosing(const Form& form, std::int64_t micros) {
+void Recorder::FrameClosing(const Form& form, std::int64_t micros) { Hold("close " + form.Name(), micros, true); }
+
+void Recorder::Hold(std::string line, std::int64_t micros, bool may_end) {
   if (!started_ || ended_) return;
-  ReleaseHeld();
   now_.micros = micros;
-  MoveTo(now_);
-  held_ = "close " + form.Name();
-  state_before_held_ = ReportState(game_);
+  held_ = Held{std::move(line), now_, false, std::nullopt};
+  if (may_end) held_->state_before = ReportState(game_);
+}
+
+void Recorder::InputHandled(bool instant_read) {
+  if (!held_ || ended_) return;
+  if (!held_->placed) PlaceHeld(instant_read);
+  Line(std::move(held_->line));
+  held_.reset();
+}
+
+void Recorder::PlaceHeld(bool at_its_instant) {
+  const Place& place = held_->place;
+  if (at_its_instant)
+    MoveTo(place);
+  else if (written_.ticks != place.ticks)
+    MoveTo({place.tick_micros, place.ticks, place.tick_micros, place.tick_timer, place.more_due_then});
+  held_->placed = true;
 }
 
 void Recorder::KeySeen(int virtual_key, bool down) {
   const std::size_t index = kKeys.find(static_cast<char>(virtual_key));
   if (!started_ || ended_ || index == std::string_view::npos || keys_down_[index] == down) return;
   keys_down_[index] = down;
-  // The key changed before the event being handled: a held event's place is
-  // already written; a tick's place is the latest event's.
-  if (!held_) MoveTo(now_);
+  // The key changed before the event being handled: an input's place, or
+  // for a tick, the latest event's.
+  if (held_)
+    PlaceHeld(true);
+  else
+    MoveTo(now_);
   Line(std::string("key ") + (down ? "down " : "up ") + kKeys[index]);
 }
 
@@ -98,29 +110,24 @@ void Recorder::Ending() {
   if (!started_ || ended_) return;
   // The simulator reads nothing after the line that ends the program, so the
   // whole state is stated before it: for a click or a frame's close, the
-  // state before that event.
-  if (held_ && state_before_held_) {
-    Expect(*state_before_held_, true);
-    Line(*held_);
+  // state before that input.
+  if (held_) {
+    PlaceHeld(true);
+    Expect(held_->state_before ? *held_->state_before : ReportState(game_), true);
+    Line(std::move(held_->line));
+    held_.reset();
   } else {
-    ReleaseHeld();
     MoveTo(now_);
     Expect(ReportState(game_), true);
   }
-  held_.reset();
   ended_ = true;
   Flush();
 }
 
-void Recorder::ReleaseHeld() {
-  if (held_) Line(*held_);
-  held_.reset();
-  state_before_held_.reset();
-}
-
 void Recorder::MoveTo(const Place& place) {
   if (written_ == place) return;
-  if (place.ticks == 0 || place.micros > place.tick_micros || written_.ticks == place.ticks) {
+  if (place.ticks == 0 || place.micros > place.tick_micros || !place.more_due_then ||
+      written_.ticks == place.ticks) {
     // After every tick due by its instant: waiting there fires just those.
     Wait(place.micros);
   } else {

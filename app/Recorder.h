@@ -7,7 +7,8 @@
 // - a mouse event or a frame's close after `wait MS` up to its instant, or,
 //   when it fell between two timers due at the same instant, after a `wait`
 //   to just before that instant and `ticks FORM.TIMER 1` of the timer it
-//   followed;
+//   followed; when its handlers did not ask for the instant, right after the
+//   tick before it, with no `wait` of its own;
 // - a key change as the key-state query came to see it, before the tick that
 //   asked;
 // - `skip FORM.TIMER N` after a tick into which a late loop merged N more;
@@ -47,10 +48,10 @@ class Recorder : public DispatchJournal {
   bool Writing() const { return writing_; }
 
   void Starting(std::int64_t micros) override;
-  void TimerFiring(const Timer& timer, std::int64_t due_micros) override;
   void TimerFired(const Timer& timer, std::int64_t due_micros, std::int64_t merged_ticks) override;
   void MouseDispatched(const Form& form, MouseAction action, double x, double y, std::int64_t micros) override;
   void FrameClosing(const Form& form, std::int64_t micros) override;
+  void InputHandled(bool instant_read) override;
   void KeySeen(int virtual_key, bool down) override;
   void Ending() override;
 
@@ -64,6 +65,7 @@ class Recorder : public DispatchJournal {
     std::uint64_t ticks = 0;  // how many ticks came before
     std::int64_t tick_micros = 0;  // the instant of the last of them
     std::string tick_timer;        // its "FORM.TIMER"
+    bool more_due_then = false;    // other timers were still due at that instant
     bool operator==(const Place&) const = default;
   };
 
@@ -72,8 +74,18 @@ class Recorder : public DispatchJournal {
   void MoveTo(const Place& place);
   void Wait(std::int64_t micros);
   void Line(std::string line);
-  // Writes the held event's line, if one waits.
-  void ReleaseHeld();
+  // An input being handled: its line waits until its handlers are done.
+  struct Held {
+    std::string line;
+    Place place;
+    bool placed = false;  // the lines that bring the simulator to it are written
+    std::optional<std::vector<StateItem>> state_before;  // for an input that may end the program
+  };
+  void Hold(std::string line, std::int64_t micros, bool may_end);
+  // Writes the lines that bring the simulator to the held input: to its
+  // instant, or when its handlers did not ask for it, just after the tick
+  // before it.
+  void PlaceHeld(bool at_its_instant);
   void Expect(const std::vector<StateItem>& items, bool whole);
   void Flush();
 
@@ -89,9 +101,6 @@ class Recorder : public DispatchJournal {
   Place now_;             // the place of the latest event
   std::int64_t last_expect_micros_ = 0;
   std::vector<StateItem> expected_;  // the values the last expect lines stated
-  // An event whose line is held back until the next event, with the state
-  // before it when it may end the program.
-  std::optional<std::string> held_;
-  std::optional<std::vector<StateItem>> state_before_held_;
+  std::optional<Held> held_;
   std::array<bool, 4> keys_down_{};  // A, D, Q, E as the game last saw them
 };

@@ -18,7 +18,11 @@ constexpr int kPauseKey = 'P';
 
 }  // namespace
 
-std::int64_t WindowSystem::NowMicros() const { return handler_depth_ > 0 ? event_micros_ : ArrivalMicros(); }
+std::int64_t WindowSystem::NowMicros() const {
+  if (handler_depth_ == 0) return ArrivalMicros();
+  instant_read_ = true;
+  return event_micros_;
+}
 
 std::int64_t WindowSystem::ArrivalMicros() const {
   const std::int64_t next_due = NextDueMicros();
@@ -78,6 +82,7 @@ void WindowSystem::RunHandler(const std::function<void()>& handler) { RunHandler
 void WindowSystem::RunHandlerAt(std::int64_t micros, const std::function<void()>& handler) {
   if (handler_depth_ == 0) {
     event_micros_ = micros;
+    instant_read_ = false;
     latest_micros_ = std::max(latest_micros_, micros);
   }
   ++handler_depth_;
@@ -106,7 +111,6 @@ const Timer* WindowSystem::FireNextDueTimer() {
   if (!next) return nullptr;
 
   const std::int64_t due = next->due_micros_;
-  if (journal_) journal_->TimerFiring(*next, due);
   RunHandlerAt(due, [this, next, now, due] {
     const std::uint64_t schedule = next->schedule_count_;
     Observe(next->Owner(), next->Name() + "_Timer");
@@ -239,6 +243,7 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
       }
     }
   });
+  if (journal_) journal_->InputHandled(instant_read_);
 }
 
 void WindowSystem::DispatchFrameClose(Form& form) {
@@ -251,6 +256,7 @@ void WindowSystem::DispatchFrameClose(Form& form) {
     Observe(form, "FrameClosed");
     form.FrameClosed();
   });
+  if (journal_) journal_->InputHandled(instant_read_);
 }
 
 void WindowSystem::DispatchKeyPress(int virtual_key) {

@@ -165,6 +165,7 @@ class WindowSystem {
   int handler_depth_ = 0;
   std::int64_t event_micros_ = 0;  // the instant of the event being handled
   std::int64_t latest_micros_ = 0;  // the latest instant handed to a handler
+  mutable bool instant_read_ = false;  // whether the running event's handlers asked for the instant
   bool ended_ = false;
   Capture capture_;
   std::vector<Release> releases_while_paused_;

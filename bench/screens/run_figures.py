@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Figures of the real game in real windows: start-up time, CPU share in battle, peak memory.
 
-    run_figures.py [--scale N] BRENNOK BRENNOK_SIM [RUNS]
+    run_figures.py [--scale N] [--no-record] BRENNOK BRENNOK_SIM [RUNS]
 
 Runs the executable on an X display (its own virtual one when DISPLAY is
 unset) and prints:
@@ -14,7 +14,8 @@ unset) and prints:
 - the peak resident memory (VmHWM) of a whole run, start to end screen.
 With --scale N (2 to 4) only the battle figures are taken, with the game at
 window scale N on a virtual screen of 3840 x 2160 of its own (or on DISPLAY
-when set, which must be large enough). It checks nothing; it measures.
+when set, which must be large enough). With --no-record the games record no
+replay, for the cost of recording. It checks nothing; it measures.
 """
 
 import os
@@ -33,6 +34,7 @@ BATTLE = (171, 115)
 END = (171, 128)
 WINDOW_SECONDS = 15
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
+GAME_OPTIONS = []  # given to every game started for a battle
 
 
 def cpu_seconds(pid):
@@ -64,7 +66,7 @@ def start_up(desktop, brennok, skip_reference):
 
 def battle(desktop, brennok, firing, scale=1):
     """One run to the battle; returns the CPU share over the window and the run's peak memory."""
-    game = subprocess.Popen([brennok, "--scale", str(scale)], cwd=os.path.dirname(brennok), env=desktop.env,
+    game = subprocess.Popen([brennok, "--scale", str(scale), *GAME_OPTIONS], cwd=os.path.dirname(brennok), env=desktop.env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     wait_for("the intro window", lambda: desktop.windows("Brennok"), 20)
     desktop.click((INTRO[0] + SKIP[0] + 60) * scale, (INTRO[1] + SKIP[1] + 28) * scale)
@@ -98,7 +100,7 @@ def battle_shares(desktop, brennok, runs, scale):
             shares.append(share)
             peaks.append(memory)
         what = "firing" if firing else "standing"
-        print(f"battle CPU share {what} at scale {scale}: {100 * sum(shares) / len(shares):.1f}% of a core over "
+        print(f"battle CPU share {what} at scale {scale}{' ' + ' '.join(GAME_OPTIONS) if GAME_OPTIONS else ''}: {100 * sum(shares) / len(shares):.1f}% of a core over "
               f"{runs} x {WINDOW_SECONDS} s (runs: {', '.join(f'{100 * s:.1f}%' for s in shares)})", flush=True)
     return peaks
 
@@ -117,9 +119,15 @@ def large_screen(workdir):
 def main():
     arguments = sys.argv[1:]
     scale = 1
-    if arguments[:1] == ["--scale"] and len(arguments) > 1:
-        scale = int(arguments[1])
-        arguments = arguments[2:]
+    while arguments[:1] in (["--scale"], ["--no-record"]):
+        if arguments[0] == "--no-record":
+            GAME_OPTIONS.append("--no-record")
+            arguments = arguments[1:]
+        elif len(arguments) > 1:
+            scale = int(arguments[1])
+            arguments = arguments[2:]
+        else:
+            break
     if len(arguments) not in (2, 3) or not 1 <= scale <= 4:
         print(__doc__, file=sys.stderr)
         return 2
@@ -128,6 +136,7 @@ def main():
     workdir = tempfile.mkdtemp(prefix="brennok-figures.")
     xvfb = large_screen(workdir) if scale > 1 and not os.environ.get("DISPLAY") else None
     desktop = Desktop(workdir)
+    desktop.env["XDG_DATA_HOME"] = os.path.join(workdir, "data")  # the replays
     try:
         if scale > 1:
             battle_shares(desktop, brennok, runs, scale)

@@ -22,7 +22,7 @@
 namespace {
 
 // A backend on a wall clock that the test moves: the loop wakes late, and
-// handlers take time. While the game is paused its time stands.
+// handlers take time. Game time is the wall's less the time spent paused.
 class WallClockBackend : public HeadlessBackend {
  public:
   std::int64_t NowMicros() const override { return wall - stood; }
@@ -30,10 +30,12 @@ class WallClockBackend : public HeadlessBackend {
   std::int64_t stood = 0;  // wall time spent paused
 };
 
-// What the player does at a moment of wall time.
+// What the player does at a moment of game time; `between` waits for a
+// moment between two timers due at the same instant.
 struct Act {
   std::int64_t at;
   std::function<void()> act;
+  bool between = false;
 };
 
 // A run of the whole program on a late, busy loop, recorded.
@@ -73,24 +75,29 @@ class BusyRun {
     Mouse(form, MouseAction::Up, x, y);
   }
 
-  // Plays until the program ends or the wall clock reaches `end`, as the real
-  // loop does: fire what is due, sleep until the next timer (waking up to
-  // 4 ms late) or the next input, handle the inputs that came. While the
-  // game is paused only an input can wake it.
+  // Plays until the program ends or the wall clock reaches `end`, as a real
+  // loop does: fire what is due, one timer at a time, handling the inputs
+  // that came meanwhile (so an input may fall between two timers due at the
+  // same instant); sleep until the next timer (waking up to 4 ms late) or
+  // the next input. Inputs come at moments of game time.
   void Play(std::vector<Act> acts, std::int64_t end) {
     windows.Begin([this] { game.Start(); });
     std::size_t next_act = 0;
-    while (!windows.Ended() && backend.wall < end) {
-      windows.FireDueTimers();
-      const bool paused = windows.Paused();
-      const std::int64_t due = windows.NextDueMicros();
-      std::int64_t wake = paused || due > end ? end : due + backend.stood;
-      std::int64_t late = paused ? 0 : Draw(wake - backend.stood) % 4000;
-      if (next_act < acts.size() && acts[next_act].at < wake + late) wake = acts[next_act].at, late = 0;
-      if (paused) backend.stood += std::max(backend.wall, wake) - backend.wall;
-      backend.wall = std::max(backend.wall, wake + late);
-      while (next_act < acts.size() && acts[next_act].at <= backend.wall && !windows.Ended())
+    const auto inputs_that_came = [&] {
+      const bool between = windows.NextDueMicros() <= windows.NowMicros();
+      while (next_act < acts.size() && acts[next_act].at <= backend.NowMicros() && !windows.Ended() &&
+             (between || !acts[next_act].between))
         acts[next_act++].act();
+    };
+    while (!windows.Ended() && backend.wall < end) {
+      while (windows.FireNextDueTimer()) inputs_that_came();
+      const std::int64_t due = windows.NextDueMicros();
+      std::int64_t wake = due > end ? end : due;
+      std::int64_t late = Draw(wake) % 4000;
+      if (next_act < acts.size() && !acts[next_act].between && acts[next_act].at < wake + late)
+        wake = acts[next_act].at, late = 0;
+      backend.wall = std::max(backend.wall, wake + late + backend.stood);
+      inputs_that_came();
     }
     if (!windows.Ended()) windows.End();
   }
@@ -118,7 +125,7 @@ class BusyRun {
 };
 
 // The battle: walking both ways with a key tapped between two input ticks,
-// firing while the pointer leaves for the shop's window, the shop opened,
+// a shot between two timers due at the same instant, firing while the pointer leaves for the shop's window, the shop opened,
 // clicked, closed by its frame, and the battle lost; then the end screen.
 std::vector<Act> Battle(BusyRun& run, std::int64_t pause_at = -1, std::int64_t pause_for = 0) {
   const std::int64_t ms = 1000;
@@ -132,6 +139,9 @@ std::vector<Act> Battle(BusyRun& run, std::int64_t pause_at = -1, std::int64_t p
       {6502 * ms, [&] { run.backend.SetKey('D', false); }},  // seen by no input tick, most likely
       {6600 * ms, [&] { run.backend.SetKey('D', true); }},
       {8000 * ms, [&] { run.backend.SetKey('D', false); }},
+      {7000 * ms, [&] { run.Mouse("Form5", MouseAction::Move, 720, 300); }, true},
+      {7001 * ms, [&] { run.Mouse("Form5", MouseAction::Down, 720, 300); }, true},
+      {7002 * ms, [&] { run.Mouse("Form5", MouseAction::Up, 720, 300); }, true},
       {8100 * ms, [&] { run.Mouse("Form5", MouseAction::Move, 700, 300); }},
       {8200 * ms, [&] { run.Mouse("Form5", MouseAction::Down, 700, 300); }},
       {8400 * ms, [&] { run.Mouse("Form5", MouseAction::Move, 650, 310); }},
@@ -150,12 +160,15 @@ std::vector<Act> Battle(BusyRun& run, std::int64_t pause_at = -1, std::int64_t p
       {40000 * ms, [&] { run.Click("Form10", "Picture1"); }},
   };
   if (pause_at >= 0) {
-    for (Act& act : acts)
-      if (act.at > pause_at) act.at += pause_for;
-    acts.push_back({pause_at, [&] { run.windows.DispatchKeyPress('P'); }});
-    acts.push_back({pause_at + pause_for, [&] { run.windows.DispatchKeyPress('P'); }});
-    std::stable_sort(acts.begin(), acts.end(), [](const Act& a, const Act& b) { return a.at < b.at; });
+    // P, and P again when `pause_for` of the player's time has passed.
+    acts.push_back({pause_at, [&run, pause_for] {
+                      run.windows.DispatchKeyPress('P');
+                      run.backend.wall += pause_for;
+                      run.backend.stood += pause_for;
+                      run.windows.DispatchKeyPress('P');
+                    }});
   }
+  std::stable_sort(acts.begin(), acts.end(), [](const Act& a, const Act& b) { return a.at < b.at; });
   return acts;
 }
 
@@ -215,7 +228,7 @@ TEST(RecorderTest, APauseLeavesNoTrace) {
   // The same inputs at the same moments of game time, on the same busy loop.
   BusyRun plain(7), paused(7);
   plain.Play(Battle(plain), 60000000);
-  paused.Play(Battle(paused, 7000000, 5000000), 65000000);
+  paused.Play(Battle(paused, 6800000, 5000000), 65000000);
   EXPECT_EQ(paused.replay, plain.replay);
 }
 
