@@ -191,13 +191,14 @@ def load_png(path):
     return Region(width, height, data)
 
 
-def run_check(usage, make_run, passed):
-    """Runs the real-window check that make_run builds from the game's path on
-    the command line. Returns the exit status: 0 passed, 1 failed, 2 misused."""
-    if len(sys.argv) != 2:
+def run_check(usage, make_run, passed, programs=1):
+    """Runs the real-window check that make_run builds from the paths of the
+    programs (the game, then any tool) on the command line. Returns the exit
+    status: 0 passed, 1 failed, 2 misused."""
+    if len(sys.argv) != 1 + programs:
         print(usage, file=sys.stderr)
         return 2
-    run = make_run(os.path.abspath(sys.argv[1]))
+    run = make_run(*(os.path.abspath(path) for path in sys.argv[1:]))
     try:
         run.run()
     except Failure as failure:

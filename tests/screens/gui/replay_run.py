@@ -20,7 +20,7 @@ import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, wait_for
+from desktop import Desktop, Failure, run_check, wait_for
 
 INTRO = (171, 115)
 SKIP = (824 + 60, 400 + 28)
@@ -169,20 +169,9 @@ class ReplayRun:
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: replay_run.py BRENNOK BRENNOK_SIM", file=sys.stderr)
-        return 2
-    run = ReplayRun(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]))
-    try:
-        run.run()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        run.close()
-    print("PASSED: battles played in real windows, quiet and busy, replay in brennok-sim with no drift, "
-          "and watched again to the end")
-    return 0
+    return run_check("usage: replay_run.py BRENNOK BRENNOK_SIM", ReplayRun,
+                     "battles played in real windows, quiet and busy, replay in brennok-sim with no drift, "
+                     "and watched again to the end", programs=2)
 
 
 if __name__ == "__main__":
