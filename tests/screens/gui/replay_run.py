@@ -9,7 +9,8 @@ lost, with the game recording its replay. The replay must run in brennok-sim
 to its end with no drift: every `expect` the game wrote holds, the last one
 stating the whole state before the end screen's click that ends the program.
 The same again with both cores kept busy by other processes, so the real
-loop fires its timers late and merges ticks. Then that replay, watched in real
+loop fires its timers late and merges ticks. Before that, a game whose
+replay folder cannot be made says so in one line and plays on. Then that replay, watched in real
 windows (brennok --replay), must reach the end screen and end with status 0.
 Exit status 0 when every check passes.
 """
@@ -76,17 +77,17 @@ class ReplayRun:
             time.sleep(0.3)
             d.press("q")  # a bomb
             d.press("d", hold=1.0)
-            # Firing now and then until the battle is lost.
-            deadline = time.monotonic() + 90
-            while not d.windows("Form10"):
-                if time.monotonic() > deadline:
-                    raise Failure("the battle was not lost within 90 s")
-                if d.windows("Form5"):
-                    d.move(*self.at(BATTLE, (700, 300)))
-                    d.run("xdotool", "mousedown", "1", check=False)
-                    time.sleep(0.4)
-                    d.run("xdotool", "mouseup", "1", check=False)
+            # A few more bursts, then standing still until the battle is lost
+            # (firing on, a good shot could hold out until the rescue).
+            for _ in range(5):
+                if not d.windows("Form5"):
+                    break
+                d.move(*self.at(BATTLE, (700, 300)))
+                d.run("xdotool", "mousedown", "1", check=False)
+                time.sleep(0.4)
+                d.run("xdotool", "mouseup", "1", check=False)
                 time.sleep(0.6)
+            wait_for("the battle to be lost", lambda: d.windows("Form10"), 120, interval=0.2)
             time.sleep(1)
             d.click(*self.at(END, (500, 200)))
             status = game.wait(15)
@@ -142,7 +143,32 @@ class ReplayRun:
         for _ in range(max(2, os.cpu_count() or 2)):
             self.busy.append(subprocess.Popen([sys.executable, "-c", "while True: pass"]))
 
+    def unwritable_folder_does_not_stop_the_game(self):
+        """With a file where the replay folder should be, the game says so once and plays."""
+        d = self.desktop
+        blocker = os.path.join(self.workdir, "not-a-folder")
+        with open(blocker, "w") as plain:
+            plain.write("a file where the replay folder should be\n")
+        env = dict(d.env, XDG_DATA_HOME=blocker)
+        game = subprocess.Popen([self.brennok], cwd=os.path.dirname(self.brennok), env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            wait_for("the intro without a replay folder", lambda: d.windows("Brennok"), 20)
+            d.click(*self.at(INTRO, SKIP))
+            wait_for("the menu without a replay folder", lambda: d.windows("Form2"), 20)
+            game.terminate()
+            status = game.wait(15)
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+        said = game.stderr.read().decode(errors="replace")
+        if status != 0 or said.count("cannot record this run") != 1:
+            raise Failure(f"an unwritable replay folder: status {status}, the game wrote: {said[-1000:]}")
+        print("ok: with no replay folder the game says so once and plays on", flush=True)
+
     def run(self):
+        self.unwritable_folder_does_not_stop_the_game()
         quiet = os.path.join(self.workdir, "quiet.replay")
         self.play_a_battle(quiet)
         self.replays_with_no_drift(quiet, "a quiet machine")
