@@ -17,8 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The names the game gives its replays; only these are ever deleted.
-const std::regex kReplayName(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+)?\.replay)");
+// Whether `name` is one the game gives its replays; only these are ever
+// deleted. The pattern is built on the first use, not when the program starts.
+bool ReplayName(const std::string& name) {
+  static const std::regex pattern(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+)?\.replay)");
+  return std::regex_match(name, pattern);
+}
 
 std::string LocalName(std::time_t start, int copy) {
   std::tm local{};
@@ -38,7 +42,7 @@ void Prune(const fs::path& folder, int keep) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     std::error_code entry_error;
-    if (!entry.is_regular_file(entry_error) || !std::regex_match(entry.path().filename().string(), kReplayName))
+    if (!entry.is_regular_file(entry_error) || !ReplayName(entry.path().filename().string()))
       continue;
     replays.push_back({entry.last_write_time(entry_error), entry.path()});
   }

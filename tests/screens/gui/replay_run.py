@@ -44,12 +44,23 @@ class ReplayRun:
     def at(self, screen, point):
         return screen[0] + point[0], screen[1] + point[1]
 
+    def game_run(self, command, env, play):
+        """Starts the game, lets `play` drive it to its end, and always reaps it; returns its status and what it wrote."""
+        game = subprocess.Popen(command, cwd=os.path.dirname(self.brennok), env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        try:
+            status = play(game)
+        finally:
+            if game.poll() is None:
+                game.kill()
+                game.wait()
+        return status, game.stderr.read().decode(errors="replace")
+
     def play_a_battle(self, replay):
         """Plays from the intro to the end screen's click; returns the game's exit status."""
         d = self.desktop
-        game = subprocess.Popen([self.brennok, "--record", replay], cwd=os.path.dirname(self.brennok),
-                                env=d.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        try:
+
+        def play(game):
             wait_for("the intro", lambda: d.windows("Brennok"), 20)
             d.click(*self.at(INTRO, SKIP))
             wait_for("the menu", lambda: d.windows("Form2"), 20)
@@ -90,12 +101,9 @@ class ReplayRun:
             wait_for("the battle to be lost", lambda: d.windows("Form10"), 120, interval=0.2)
             time.sleep(1)
             d.click(*self.at(END, (500, 200)))
-            status = game.wait(15)
-        finally:
-            if game.poll() is None:
-                game.kill()
-                game.wait()
-        errors = game.stderr.read().decode(errors="replace")
+            return game.wait(15)
+
+        status, errors = self.game_run([self.brennok, "--record", replay], d.env, play)
         if status != 0:
             raise Failure(f"the game ended with status {status}: {errors[-2000:]}")
         return status
@@ -150,19 +158,15 @@ class ReplayRun:
         with open(blocker, "w") as plain:
             plain.write("a file where the replay folder should be\n")
         env = dict(d.env, XDG_DATA_HOME=blocker)
-        game = subprocess.Popen([self.brennok], cwd=os.path.dirname(self.brennok), env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        try:
+
+        def play(game):
             wait_for("the intro without a replay folder", lambda: d.windows("Brennok"), 20)
             d.click(*self.at(INTRO, SKIP))
             wait_for("the menu without a replay folder", lambda: d.windows("Form2"), 20)
             game.terminate()
-            status = game.wait(15)
-        finally:
-            if game.poll() is None:
-                game.kill()
-                game.wait()
-        said = game.stderr.read().decode(errors="replace")
+            return game.wait(15)
+
+        status, said = self.game_run([self.brennok], env, play)
         if status != 0 or said.count("cannot record this run") != 1:
             raise Failure(f"an unwritable replay folder: status {status}, the game wrote: {said[-1000:]}")
         print("ok: with no replay folder the game says so once and plays on", flush=True)
