@@ -86,7 +86,13 @@ void Recorder::InputHandled(bool instant_read) {
 
 void Recorder::PlaceHeld(bool at_its_instant) {
   const Place& place = held_->place;
-  if (at_its_instant)
+  // An input whose handlers did not ask for the instant may run anywhere
+  // between the same two ticks: right after the tick before it saves a
+  // `wait`, unless that tick lies further back than a timer's resolution (a
+  // screen whose timers are slow or off), where a watched replay would show
+  // the input too early.
+  const bool far_from_its_tick = place.micros - place.tick_micros > kPlacedWithinMicros;
+  if (at_its_instant || far_from_its_tick)
     MoveTo(place);
   else if (written_.ticks != place.ticks)
     MoveTo({place.tick_micros, place.ticks, place.tick_micros, place.tick_timer, place.more_due_then});
@@ -126,17 +132,21 @@ void Recorder::Ending() {
 
 void Recorder::MoveTo(const Place& place) {
   if (written_ == place) return;
-  if (place.ticks == 0 || place.micros > place.tick_micros || !place.more_due_then ||
-      written_.ticks == place.ticks) {
-    // After every tick due by its instant: waiting there fires just those.
-    Wait(place.micros);
-  } else {
-    // Right after a tick that other ticks of the same instant follow: wait to
-    // just before the instant, then let the timers of the instant fire up to
-    // and including that one.
+  const bool right_after_a_tick = place.ticks > written_.ticks && place.micros == place.tick_micros;
+  // The script may already stand at this instant, between two of its ticks:
+  // a `wait` of nothing would fire none of the ticks still to come.
+  const bool instant_begun = written_.micros == place.micros;
+  if (right_after_a_tick && (place.more_due_then || instant_begun)) {
+    // Right after a tick that other ticks of the same instant follow, or
+    // the last of an instant already begun: wait to just before the
+    // instant, then let the timers of the instant fire up to and including
+    // that one.
     if (written_.micros < place.micros - 1) Wait(place.micros - 1);
     Line("ticks " + place.tick_timer + " 1");
     written_.micros = place.micros;
+  } else {
+    // After every tick due by its instant: waiting there fires just those.
+    Wait(place.micros);
   }
   written_ = place;
 }

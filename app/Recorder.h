@@ -28,6 +28,7 @@
 
 #include "app/StateReport.h"
 #include "platform/DispatchJournal.h"
+#include "platform/Timer.h"
 
 class Game;
 
@@ -57,6 +58,9 @@ class Recorder : public DispatchJournal {
 
   // Game time between two `expect` lines, at most.
   static constexpr std::int64_t kExpectEveryMicros = 1000000;
+  // How far from its own instant an input is written, at most: one timer
+  // resolution, the beat of the fastest timer.
+  static constexpr std::int64_t kPlacedWithinMicros = Timer::kResolutionMicros;
 
  private:
   // A place in the run: an instant, after a number of timer ticks.

@@ -212,6 +212,75 @@ TEST(RecorderTest, ABusyRunReplaysWithNoDrift) {
   }
 }
 
+// The loop comes late to an instant at which the damage tick and another
+// tick are both due: the other tick runs long (its next tick is merged, so
+// the recording stands between two ticks of that instant), the damage tick
+// runs on the hover flags as they were, and only then does the pointer move
+// onto the Thug. The replay must move it after the damage tick too, or the
+// Thug takes a hit the played run never dealt.
+TEST(RecorderTest, AMoveAfterEveryTickOfAnInstantComesAfterThemInTheReplay) {
+  BusyRun run(1);
+  constexpr std::int64_t kDamageTickMicros = 100000;
+  std::int64_t damage_phase = -1;  // an instant of the damage tick, once seen
+  bool slow = false;
+  run.windows.SetHandlerObserver([&](const Form& form, const std::string& handler) {
+    if (form.Name() != "Form5") return;
+    const std::int64_t now = run.windows.NowMicros();
+    if (handler == "Timer6_Timer") damage_phase = now;
+    else if (slow && damage_phase >= 0 && (now - damage_phase) % kDamageTickMicros == 0)
+      run.backend.wall += kDamageTickMicros;
+  });
+  const auto fire_until = [&](std::int64_t micros) {
+    while (!run.windows.Ended() && run.windows.NextDueMicros() <= micros) {
+      run.backend.wall = std::max(run.backend.wall, run.windows.NextDueMicros());
+      run.windows.FireNextDueTimer();
+    }
+    run.backend.wall = std::max(run.backend.wall, micros);
+  };
+  run.windows.Begin([&] { run.game.Start(); });
+  fire_until(1000000);
+  run.Click("Form1", "Picture2");
+  fire_until(1600000);
+  run.Click("Form2", "Picture3");
+  fire_until(6000000);
+  ASSERT_TRUE(run.windows.FindSlot("Form5")->Visible());
+  // Walking keeps the clip loaded while the button is held on the sewer's
+  // empty top right.
+  run.backend.SetKey('A', true);
+  run.Mouse("Form5", MouseAction::Move, 990, 5);
+  run.Mouse("Form5", MouseAction::Down, 990, 5);
+  ASSERT_EQ(run.game.state.MouseHeld, 1);
+
+  const Timer* damage_tick = run.windows.FindSlot("Form5")->GetForm()->FindTimer("Timer6");
+  slow = true;
+  bool moved = false;
+  while (!moved && run.windows.NowMicros() < 20000000) {
+    const std::int64_t due = run.windows.NextDueMicros();
+    run.backend.wall = std::max(run.backend.wall, due);
+    if (run.windows.FireNextDueTimer() == damage_tick || run.windows.NextDueMicros() != due) continue;
+    // A tick ran long at an instant that still has ticks to come: the loop
+    // fires them all, the damage tick among them, then the move comes.
+    bool damage_ran = false;
+    while (run.windows.NextDueMicros() == due) damage_ran |= run.windows.FireNextDueTimer() == damage_tick;
+    const GameState& s = run.game.state;
+    if (!damage_ran || s.ThugState != 1) continue;
+    ASSERT_EQ(s.ThugHovered, 0);
+    run.Mouse("Form5", MouseAction::Move, s.ThugX + 40, s.ThugY + 60);
+    moved = s.ThugHovered == 1;
+  }
+  ASSERT_TRUE(moved) << "no tick ran long at an instant of the damage tick";
+  slow = false;
+  fire_until(run.windows.NowMicros() + 2000000);
+  const std::vector<StateItem> played = ReportState(run.game);
+  run.windows.End();
+  ASSERT_TRUE(Holds(run.replay, "\nskip Form5.")) << run.replay;
+
+  const Replayed replayed = Replay(run.replay);
+  EXPECT_EQ(replayed.status, 0) << replayed.errors;
+  ASSERT_EQ(replayed.state.size(), played.size());
+  for (std::size_t i = 0; i < played.size(); ++i) EXPECT_EQ(replayed.state[i].value, played[i].value) << played[i].name;
+}
+
 TEST(RecorderTest, WithoutItsSkipLinesTheReplayDrifts) {
   BusyRun run(2);
   run.Play(Battle(run), 60000000);
