@@ -1,13 +1,18 @@
 #include "app/Recorder.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 #include "app/Game.h"
 #include "platform/Form.h"
+#include "platform/FormSlot.h"
 #include "platform/Timer.h"
 #include "platform/WindowSystem.h"
 
 namespace {
+
+static_assert(std::is_trivially_copyable_v<GameState>, "a move's outcome copies the battle state as bytes");
 
 constexpr std::string_view kKeys = "ADQE";
 // The longest `wait` the simulator takes: one virtual hour.
@@ -44,6 +49,7 @@ void Recorder::Starting(std::int64_t micros) {
   written_ = now_ = {micros, 0, 0, ""};
   last_expect_micros_ = micros;
   Flush();
+  last_flush_micros_ = micros;
 }
 
 void Recorder::TimerFired(const Timer& timer, std::int64_t due_micros, std::int64_t merged_ticks) {
@@ -58,30 +64,73 @@ void Recorder::TimerFired(const Timer& timer, std::int64_t due_micros, std::int6
     Expect(ReportState(game_), false);
     last_expect_micros_ = due_micros;
     Flush();
+    last_flush_micros_ = due_micros;
   }
+}
+
+void Recorder::Idle(std::int64_t micros) {
+  if (!started_ || ended_ || held_) return;
+  if (micros - last_expect_micros_ >= kExpectEveryMicros) {
+    // No tick came for a second (the end screen has no timers): the state
+    // is checked at this instant, after the ticks that came before it.
+    now_.micros = micros;
+    MoveTo(now_);
+    Expect(ReportState(game_), false);
+    last_expect_micros_ = micros;
+  }
+  if (micros - last_flush_micros_ >= kExpectEveryMicros) {
+    Flush();
+    last_flush_micros_ = micros;
+  }
+}
+
+void Recorder::Pausing() {
+  if (started_ && !ended_ && !held_) Flush();
 }
 
 void Recorder::MouseDispatched(const Form& form, MouseAction action, double x, double y, std::int64_t micros) {
   std::string line = action == MouseAction::Move ? "mouse move " : action == MouseAction::Down ? "mouse down " : "mouse up ";
   if (form.Name() != "Form5") line += form.Name() + " ";
   // A move never ends the program; a press or a click may.
-  Hold(line + ShortestNumber(x) + " " + ShortestNumber(y), micros, action != MouseAction::Move);
+  const bool move = action == MouseAction::Move;
+  Hold(line + ShortestNumber(x) + " " + ShortestNumber(y), micros, !move, move);
 }
 
-void Recorder::FrameClosing(const Form& form, std::int64_t micros) { Hold("close " + form.Name(), micros, true); }
+void Recorder::FrameClosing(const Form& form, std::int64_t micros) {
+  Hold("close " + form.Name(), micros, true, false);
+}
 
-void Recorder::Hold(std::string line, std::int64_t micros, bool may_end) {
+void Recorder::Hold(std::string line, std::int64_t micros, bool may_end, bool move) {
   if (!started_ || ended_) return;
   now_.micros = micros;
-  held_ = Held{std::move(line), now_, false, std::nullopt};
+  held_ = Held{std::move(line), now_, false, move, std::nullopt};
   if (may_end) held_->state_before = ReportState(game_);
+  if (move) TakeOutcome(before_move_);
 }
 
 void Recorder::InputHandled(bool instant_read) {
   if (!held_ || ended_) return;
+  if (held_->move && !held_->placed && held_->place.micros - last_move_micros_ < kPointerEveryMicros) {
+    // Replayed or not, this move leaves the run the same.
+    TakeOutcome(after_move_);
+    if (after_move_ == before_move_) {
+      held_.reset();
+      return;
+    }
+  }
   if (!held_->placed) PlaceHeld(instant_read);
+  if (held_->move) last_move_micros_ = held_->place.micros;
   Line(std::move(held_->line));
   held_.reset();
+}
+
+void Recorder::TakeOutcome(Outcome& outcome) const {
+  std::memcpy(outcome.state.data(), &game_.state, sizeof(GameState));
+  outcome.forms.clear();
+  for (const FormSlotBase* slot : game_.windows.Slots()) {
+    const Form* form = slot->GetForm();
+    outcome.forms.push_back(form ? form->PaintVersion() * 4 + (form->Visible() ? 2 : 0) + 1 : 0);
+  }
 }
 
 void Recorder::PlaceHeld(bool at_its_instant) {
@@ -128,6 +177,7 @@ void Recorder::Ending() {
   }
   ended_ = true;
   Flush();
+  last_flush_micros_ = now_.micros;
 }
 
 void Recorder::MoveTo(const Place& place) {

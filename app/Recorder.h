@@ -12,10 +12,18 @@
 // - a key change as the key-state query came to see it, before the tick that
 //   asked;
 // - `skip FORM.TIMER N` after a tick into which a late loop merged N more;
-// - an `expect` of what changed at least once per second of game time, and
-//   an `expect` of the whole state before the event that ends the program.
+// - an `expect` of what changed at least once per second of game time, on
+//   every screen (the loop's idle moments give it a place where no timer
+//   ticks), and an `expect` of the whole state before the event that ends
+//   the program.
+// A pointer move whose handlers changed nothing (the battle state, the
+// forms' presence and looks) costs no line, unless no move was written for
+// kPointerEveryMicros: a replay stays small however fast the mouse reports,
+// and a watched replay's pointer still follows the player's. An input is
+// written within one timer resolution of its own instant.
 // A pause stops game time and leaves no trace. Text goes to the sink in
-// pieces of whole lines, at least once per second and at the end.
+// pieces of whole lines, at least once per second of game time, when the game
+// pauses, and at the end.
 #pragma once
 
 #include <array>
@@ -27,6 +35,7 @@
 #include <vector>
 
 #include "app/StateReport.h"
+#include "battle/GameState.h"
 #include "platform/DispatchJournal.h"
 #include "platform/Timer.h"
 
@@ -54,6 +63,8 @@ class Recorder : public DispatchJournal {
   void FrameClosing(const Form& form, std::int64_t micros) override;
   void InputHandled(bool instant_read) override;
   void KeySeen(int virtual_key, bool down) override;
+  void Idle(std::int64_t micros) override;
+  void Pausing() override;
   void Ending() override;
 
   // Game time between two `expect` lines, at most.
@@ -61,6 +72,8 @@ class Recorder : public DispatchJournal {
   // How far from its own instant an input is written, at most: one timer
   // resolution, the beat of the fastest timer.
   static constexpr std::int64_t kPlacedWithinMicros = Timer::kResolutionMicros;
+  // Game time between two written pointer moves that changed nothing, at least.
+  static constexpr std::int64_t kPointerEveryMicros = 20000;
 
  private:
   // A place in the run: an instant, after a number of timer ticks.
@@ -78,14 +91,23 @@ class Recorder : public DispatchJournal {
   void MoveTo(const Place& place);
   void Wait(std::int64_t micros);
   void Line(std::string line);
+  // What the handlers of an input may change that the rest of the run can
+  // see: the battle state, and each form's presence and looks.
+  struct Outcome {
+    std::array<unsigned char, sizeof(GameState)> state{};
+    std::vector<std::uint64_t> forms;
+    bool operator==(const Outcome&) const = default;
+  };
+  void TakeOutcome(Outcome& outcome) const;
   // An input being handled: its line waits until its handlers are done.
   struct Held {
     std::string line;
     Place place;
     bool placed = false;  // the lines that bring the simulator to it are written
+    bool move = false;
     std::optional<std::vector<StateItem>> state_before;  // for an input that may end the program
   };
-  void Hold(std::string line, std::int64_t micros, bool may_end);
+  void Hold(std::string line, std::int64_t micros, bool may_end, bool move);
   // Writes the lines that bring the simulator to the held input: to its
   // instant, or when its handlers did not ask for it, just after the tick
   // before it.
@@ -104,6 +126,9 @@ class Recorder : public DispatchJournal {
   Place written_;         // where the script so far leaves the simulator
   Place now_;             // the place of the latest event
   std::int64_t last_expect_micros_ = 0;
+  std::int64_t last_flush_micros_ = 0;
+  std::int64_t last_move_micros_ = -kPointerEveryMicros;  // the latest move written
+  Outcome before_move_, after_move_;
   std::vector<StateItem> expected_;  // the values the last expect lines stated
   std::optional<Held> held_;
   std::array<bool, 4> keys_down_{};  // A, D, Q, E as the game last saw them

@@ -11,6 +11,9 @@
 //   counts from it; an event whose handlers did not ask may be replayed
 //   anywhere between the same two ticks);
 // - what the key-state query answered, each time it is asked;
+// - that the loop is about to wait with nothing to hand the game, with the
+//   instant game time has reached (at least once a second while it runs);
+// - that the game is about to pause (game time stands until it goes on);
 // - that the program ends (the handler that ends it may still be running).
 #pragma once
 
@@ -37,5 +40,8 @@ class DispatchJournal {
   virtual void FrameClosing(const Form& form, std::int64_t micros) = 0;
   virtual void InputHandled(bool instant_read) = 0;
   virtual void KeySeen(int virtual_key, bool down) = 0;
+  // At `micros`, an instant no event or tick will come before.
+  virtual void Idle(std::int64_t micros) = 0;
+  virtual void Pausing() = 0;
   virtual void Ending() = 0;
 };

@@ -14,6 +14,10 @@ constexpr unsigned kVeilKeeps = 96;  // of 255
 constexpr std::uint32_t kVeilTextColor = Rgb(240, 240, 240);
 constexpr double kVeilTextPoints = 36;
 const char* const kVeilText = "Пауза";
+// A notice in place of the pause's word (a watched replay that drifted):
+// smaller, wrapped to the client area less a margin on each side.
+constexpr double kNoticeTextPoints = 14;
+constexpr int kNoticeMargin = 20;
 
 // The replay's pointer, outwards from its centre: a black dot ringed in
 // yellow, a clear gap, then a yellow ring between two black ones. Each ring
@@ -118,7 +122,7 @@ void FormPainter::Paint(const Form& form, const PixelTarget& out, PixelRect area
       if (image->GetPicture()) Blit(out, *image->GetPicture(), rect.left, rect.top, Intersect(area, rect));
     }
   }
-  if (form.Windows().Paused()) PaintPauseVeil(layout, out, area);
+  if (form.Windows().Paused()) PaintPauseVeil(layout, form.Windows().Notice(), out, area);
   if (&form == pointer_form_) PaintPointer(out, area);
 }
 
@@ -145,11 +149,15 @@ void FormPainter::PaintPointer(const PixelTarget& out, PixelRect area) const {
     }
 }
 
-void FormPainter::PaintPauseVeil(const FormLayout& layout, const PixelTarget& out, PixelRect area) {
+void FormPainter::PaintPauseVeil(const FormLayout& layout, const std::string& notice, const PixelTarget& out,
+                                 PixelRect area) {
   for (int y = area.top; y < area.bottom; ++y)
     for (std::uint32_t* pixel = out.Row(y) + area.left; pixel != out.Row(y) + area.right; ++pixel)
       *pixel = Blend(0, *pixel, kVeilKeeps);
-  const TextMask& text = text_.Render(kVeilText, kVeilTextPoints, Alignment::Left, false, layout.client_width);
+  const TextMask& text =
+      notice.empty()
+          ? text_.Render(kVeilText, kVeilTextPoints, Alignment::Left, false, layout.client_width)
+          : text_.Render(notice, kNoticeTextPoints, Alignment::Center, true, layout.client_width - 2 * kNoticeMargin);
   const int left = (layout.client_width - text.width) / 2;
   const int top = (layout.client_height - text.height) / 2;
   const PixelRect inked = Intersect(area, {left, top, left + text.width, top + text.height});

@@ -3,7 +3,7 @@
 // Layers, bottom up: the window colour, the background picture (or the canvas
 // when the form has one), then every visible control from the bottom of the
 // stacking order up, while the game is paused a dim veil with "Пауза"
-// in the middle of the client area, and on top of all a replay's pointer
+// (or the window system's notice) in the middle of the client area, and on top of all a replay's pointer
 // when one is shown on the form. A picture box shows its background colour, its picture
 // from its top-left corner (inside its frame, if it has one) or, while a video
 // plays into it, the video frame scaled to the box. Everything is cut off at
@@ -42,7 +42,7 @@ class FormPainter {
  private:
   void PaintPictureBox(const PictureBox& box, const PixelTarget& out, PixelRect area);
   void PaintLabel(const Label& label, const PixelTarget& out, PixelRect area);
-  void PaintPauseVeil(const FormLayout& layout, const PixelTarget& out, PixelRect area);
+  void PaintPauseVeil(const FormLayout& layout, const std::string& notice, const PixelTarget& out, PixelRect area);
   void PaintPointer(const PixelTarget& out, PixelRect area) const;
 
   TextRenderer text_;

@@ -150,6 +150,13 @@ void WindowSystem::FireDueTimers() {
   }
 }
 
+void WindowSystem::Idle() {
+  if (ended_ || handler_depth_ > 0 || Paused()) return;
+  const std::int64_t at = ArrivalMicros();
+  latest_micros_ = std::max(latest_micros_, at);
+  if (journal_) journal_->Idle(at);
+}
+
 Control* WindowSystem::ControlAt(const Form& form, double x, double y) const {
   for (Control* control : form.controls_)
     if (control->Visible() && control->Contains(x, y)) return control;
@@ -260,7 +267,7 @@ void WindowSystem::DispatchFrameClose(Form& form) {
 }
 
 void WindowSystem::DispatchKeyPress(int virtual_key) {
-  if (ended_) return;
+  if (ended_ || !notice_.empty()) return;
   if (virtual_key == kPauseKey) {
     SetPaused(!Paused());
     return;
@@ -275,12 +282,22 @@ void WindowSystem::SetKeyCommand(int virtual_key, std::function<void()> command)
   key_commands_.emplace_back(virtual_key, std::move(command));
 }
 
+void WindowSystem::ShowNotice(std::string text) {
+  if (ended_) return;
+  notice_ = std::move(text);
+  SetPaused(true);
+  for (FormSlotBase* slot : slots_)
+    if (Form* form = slot->GetForm()) form->Invalidate();
+}
+
 void WindowSystem::SetPaused(bool paused) {
-  if (ended_ || paused == Paused()) return;
-  if (paused)
+  if (ended_ || paused == Paused() || (!paused && !notice_.empty())) return;
+  if (paused) {
+    if (journal_) journal_->Pausing();
     backend_.Clock().Pause();
-  else
+  } else {
     backend_.Clock().Resume();
+  }
   // Every window is painted again, with the veil or without it.
   for (FormSlotBase* slot : slots_)
     if (Form* form = slot->GetForm()) form->Invalidate();

@@ -92,6 +92,11 @@ class WindowSystem {
   // Pauses the game or lets it go on, as P does.
   void SetPaused(bool paused);
   bool Paused() const { return backend_.Clock().Paused(); }
+  // Stops the game for good under the pause's veil, which shows `text` in
+  // every window in place of "Пауза" (a watched replay that drifted): P no
+  // longer lets it go on; a window's frame can still be closed.
+  void ShowNotice(std::string text);
+  const std::string& Notice() const { return notice_; }
   // A key the program answers itself, outside the game (M: sound off and on);
   // ignored while the game is paused.
   void SetKeyCommand(int virtual_key, std::function<void()> command);
@@ -108,6 +113,10 @@ class WindowSystem {
   bool SkipTicks(const Timer& timer, std::int64_t ticks);
   // Backends: fires every timer that is due now, each once.
   void FireDueTimers();
+  // Backends: the loop is about to wait for the next timer or event; called
+  // at least once a second while the game runs. Tells the journal the
+  // instant game time has reached, which no later event comes before.
+  void Idle();
 
   // Tools: called just before every event handler runs, with its form and
   // its name ("Timer1_Timer", "Form_MouseMove", "Label10_Click", "Form_Load").
@@ -167,6 +176,7 @@ class WindowSystem {
   std::int64_t latest_micros_ = 0;  // the latest instant handed to a handler
   mutable bool instant_read_ = false;  // whether the running event's handlers asked for the instant
   bool ended_ = false;
+  std::string notice_;
   Capture capture_;
   std::vector<Release> releases_while_paused_;
   std::vector<std::pair<int, std::function<void()>>> key_commands_;

@@ -517,6 +517,7 @@ void SdlBackend::Run(WindowSystem& windows) {
     windows.FireDueTimers();
     PresentChanged();
     if (quit_ || windows.Ended()) break;
+    windows.Idle();
     const std::int64_t next_due = windows.NextDueMicros();
     std::int64_t remaining = 1000000;
     // While the game is paused its clock stands: only an event can change anything.

@@ -182,4 +182,34 @@ TEST_F(PauseTest, EveryWindowShowsTheVeilOverItsPictureNotOnItsCanvas) {
   EXPECT_EQ(after.pixels, before.pixels);
 }
 
+// A notice (a watched replay that drifted) stops the game for good under the
+// veil, with its own words in place of the pause's: P goes on no more, a
+// frame can still be closed.
+TEST_F(PauseTest, ANoticeStandsUnderTheVeilUntilAWindowIsClosed) {
+  FormPainter painter;
+  Picture paused, noticed;
+  windows.SetPaused(true);
+  painter.Paint(*slot.Get(), paused);
+  windows.SetPaused(false);
+  const std::uint64_t version = slot->PaintVersion();
+
+  windows.ShowNotice("line 7: drift: PlayerX is 420, the recording says 423");
+  EXPECT_TRUE(windows.Paused());
+  EXPECT_NE(slot->PaintVersion(), version) << "the window must be painted again";
+  painter.Paint(*slot.Get(), noticed);
+  EXPECT_NE(noticed.pixels, paused.pixels) << "the notice's words in place of the pause's";
+  int light = 0;
+  for (int y = 60; y < 140; ++y)
+    for (int x = 0; x < noticed.width; ++x) light += (noticed.At(x, y) & 0xFF) > 200;
+  EXPECT_GT(light, 50);
+
+  windows.DispatchKeyPress('P');
+  windows.SetPaused(false);
+  EXPECT_TRUE(windows.Paused());
+  backend.AdvanceBy(windows, 1000000);
+  EXPECT_EQ(TimesOf(log, "Paused.Timer1"), (std::vector<std::int64_t>{}));
+  windows.DispatchFrameClose(*slot.Get());
+  EXPECT_TRUE(windows.Ended());
+}
+
 }  // namespace
