@@ -32,11 +32,13 @@ std::string LocalName(std::time_t start, int copy) {
   return std::string(name) + (copy > 1 ? "-" + std::to_string(copy) : "") + ".replay";
 }
 
-// Deletes the oldest replays in `folder` until fewer than `keep` remain.
-void Prune(const fs::path& folder, int keep) {
+// Deletes the oldest replays in `folder` until fewer than `keep` remain,
+// holding less than `most_bytes` in all.
+void Prune(const fs::path& folder, int keep, std::uintmax_t most_bytes) {
   struct Old {
     fs::file_time_type written;
     fs::path path;
+    std::uintmax_t bytes;
   };
   std::vector<Old> replays;
   std::error_code error;
@@ -44,13 +46,19 @@ void Prune(const fs::path& folder, int keep) {
     std::error_code entry_error;
     if (!entry.is_regular_file(entry_error) || !ReplayName(entry.path().filename().string()))
       continue;
-    replays.push_back({entry.last_write_time(entry_error), entry.path()});
+    const std::uintmax_t bytes = entry.file_size(entry_error);
+    replays.push_back({entry.last_write_time(entry_error), entry.path(), entry_error ? 0 : bytes});
   }
-  if (static_cast<int>(replays.size()) < keep) return;
   std::sort(replays.begin(), replays.end(), [](const Old& a, const Old& b) {
     return a.written != b.written ? a.written < b.written : a.path < b.path;
   });
-  for (std::size_t i = 0; i + keep - 1 < replays.size(); ++i) fs::remove(replays[i].path, error);
+  std::uintmax_t total = 0;
+  for (const Old& replay : replays) total += replay.bytes;
+  for (std::size_t i = 0; i < replays.size(); ++i) {
+    if (static_cast<int>(replays.size() - i) < keep && total < most_bytes) break;
+    fs::remove(replays[i].path, error);
+    total -= replays[i].bytes;
+  }
 }
 
 }  // namespace
@@ -71,7 +79,7 @@ ReplayFile ReplayFile::NewInFolder(const fs::path& folder, std::time_t start) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return Failed(folder, error.message());
-  Prune(folder, kKept);
+  Prune(folder, kKept, kMostBytes);
   for (int copy = 1; copy <= 100; ++copy) {
     const fs::path path = folder / LocalName(start, copy);
     // O_EXCL: never reuse a name, never follow a link put in its place.
@@ -95,7 +103,8 @@ ReplayFile ReplayFile::ForRun(const std::string& chosen, std::time_t start) {
   return NewInFolder(*folder, start);
 }
 
-ReplayFile::ReplayFile(ReplayFile&& other) noexcept : path_(std::move(other.path_)), fd_(other.fd_) {
+ReplayFile::ReplayFile(ReplayFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(other.fd_), whole_bytes_(other.whole_bytes_) {
   other.fd_ = -1;
 }
 
@@ -105,6 +114,7 @@ ReplayFile::~ReplayFile() {
 
 bool ReplayFile::Write(std::string_view text) {
   if (fd_ < 0) return false;
+  const std::size_t size = text.size();
   while (!text.empty()) {
     const ssize_t written = ::write(fd_, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
@@ -112,11 +122,17 @@ bool ReplayFile::Write(std::string_view text) {
       const std::string reason = written < 0 ? std::strerror(errno) : "nothing written";
       std::fprintf(stderr, "brennok: cannot write the replay %s (%s); playing on without recording\n",
                    path_.c_str(), reason.c_str());
+      // A piece written in part would end the file in a broken line: what
+      // came before it still replays.
+      if (::ftruncate(fd_, static_cast<off_t>(whole_bytes_)) != 0) {
+        // Nothing more can be done for a file that refuses even that.
+      }
       ::close(fd_);
       fd_ = -1;
       return false;
     }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+  whole_bytes_ += size;
   return true;
 }

@@ -4,12 +4,14 @@
 // $XDG_DATA_HOME/brennok/replays (~/.local/share/brennok/replays when the
 // variable is unset or not an absolute path), one file per run named by its
 // start in local time ("2026-12-13_19-30-05.replay"), and only the newest
-// kKept replays stay: older files of that name form are deleted when a new
-// run starts; nothing else in the folder is touched. A file that cannot be
+// kKept replays stay, holding less than kMostBytes in all: older files of
+// that name form are deleted when a new run starts; nothing else in the
+// folder is touched. A file that cannot be
 // made or written never stops the game: one line on standard error says why,
 // and the run goes on unrecorded.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -19,6 +21,7 @@
 class ReplayFile {
  public:
   static constexpr int kKept = 20;
+  static constexpr std::uintmax_t kMostBytes = 200u << 20;
 
   // The replay folder for these values of XDG_DATA_HOME and HOME (either may
   // be null); none when neither gives an absolute path.
@@ -38,8 +41,9 @@ class ReplayFile {
 
   bool Open() const { return fd_ >= 0; }
   const std::filesystem::path& Path() const { return path_; }
-  // Appends `text`; false (and the file closed, one line on standard error)
-  // when it could not be written whole.
+  // Appends `text`, which ends at a line's end; false (and the file cut back
+  // to the end of the last text written whole, then closed, with one line on
+  // standard error) when it could not be written whole.
   bool Write(std::string_view text);
 
  private:
@@ -48,4 +52,5 @@ class ReplayFile {
 
   std::filesystem::path path_;
   int fd_ = -1;
+  std::uintmax_t whole_bytes_ = 0;  // the texts written whole, from the start
 };

@@ -11,6 +11,9 @@
 // says otherwise; a copy that finds another running records nothing.
 // With --replay FILE it records nothing and shows that replay instead
 // (app/Watch.h), ending with the replay's exit status.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +34,18 @@
 #include "platform/WindowSystem.h"
 
 namespace {
+
+// SDL ends the event loop on SIGINT and SIGTERM as on the last window's
+// close, and the replay gets its last state; the terminal closing (SIGHUP)
+// and Ctrl-\ (SIGQUIT) end the game the same way.
+void EndAsOnSigterm(int) { ::kill(::getpid(), SIGTERM); }
+
+void EndOnHangUpAndQuit() {
+  struct sigaction action {};
+  action.sa_handler = EndAsOnSigterm;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGHUP, SIGQUIT}) sigaction(signal, &action, nullptr);
+}
 
 // "2026-12-13T19:30:05Z"
 std::string UtcTime(std::time_t time) {
@@ -56,6 +71,7 @@ int main(int argc, char** argv) {
     std::fputs("brennok: no display to open the windows on\n", stderr);
     return 1;
   }
+  EndOnHangUpAndQuit();
   if (options.scale) {
     backend.SetScale(*options.scale);
   } else if (const auto desktop = backend.DesktopSize()) {

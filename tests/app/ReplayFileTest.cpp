@@ -1,9 +1,13 @@
 // Where replays are kept: the folder, one new file per run, the newest 20
-// kept, and folders and disks that refuse to be written.
+// kept within a size in all, and folders and disks that refuse to be written.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -88,6 +92,45 @@ TEST_F(ReplayFileTest, KeepsTheNewestTwentyAndNothingElseIsTouched) {
   EXPECT_TRUE(fs::exists(root / "2026-01-34_10-00-00.replay"));   // the newest stayed
   EXPECT_TRUE(fs::exists(root / "notes.txt"));
   EXPECT_TRUE(fs::exists(root / "my-best.replay"));
+}
+
+TEST_F(ReplayFileTest, TheKeptReplaysHoldLessThanTheirLimitInAll) {
+  // Five long runs of 60 MB each (holes in the files, not the disk's space).
+  for (int i = 0; i < 5; ++i) {
+    const fs::path path = root / ("2026-02-1" + std::to_string(i) + "_10-00-00.replay");
+    Touch(path, 100 - i);
+    fs::resize_file(path, 60u << 20);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(100 - i));
+  }
+  ReplayFile file = ReplayFile::NewInFolder(root, std::time(nullptr));
+  ASSERT_TRUE(file.Open());
+  EXPECT_FALSE(fs::exists(root / "2026-02-10_10-00-00.replay"));
+  EXPECT_FALSE(fs::exists(root / "2026-02-11_10-00-00.replay"));
+  EXPECT_TRUE(fs::exists(root / "2026-02-12_10-00-00.replay"));
+  EXPECT_TRUE(fs::exists(root / "2026-02-14_10-00-00.replay"));
+}
+
+// In a process whose files may grow to 100 bytes: writes two pieces of 60,
+// the second of which fits only in part; exits 0 when the first was taken
+// and the second refused.
+void WriteTwoPiecesIntoAHundredBytes(const fs::path& path, const std::string& first, const std::string& second) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit most{};
+  most.rlim_cur = most.rlim_max = 100;
+  setrlimit(RLIMIT_FSIZE, &most);
+  ReplayFile file = ReplayFile::At(path);
+  const bool whole = file.Write(first);
+  const bool cut = !file.Write(second) && !file.Open();
+  std::exit(whole && cut ? 0 : 1);
+}
+
+TEST_F(ReplayFileTest, AWriteCutShortLeavesTheFileAtItsLastWholeLine) {
+  const fs::path path = root / "cut.replay";
+  const std::string first = std::string(59, 'a') + "\n", second = std::string(59, 'b') + "\n";
+  EXPECT_EXIT(WriteTwoPiecesIntoAHundredBytes(path, first, second), testing::ExitedWithCode(0),
+              "cannot write the replay");
+  std::ifstream written(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), first);
 }
 
 TEST_F(ReplayFileTest, AFolderThatCannotBeWrittenGivesNoFileAndNoCrash) {
