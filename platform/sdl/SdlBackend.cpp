@@ -22,6 +22,7 @@
 #include "platform/Form.h"
 #include "platform/EventLoopWaker.h"
 #include "platform/WindowSystem.h"
+#include "platform/sdl/X11Keyboard.h"
 
 namespace {
 
@@ -214,8 +215,34 @@ std::optional<std::pair<int, int>> SdlBackend::DesktopSize() const {
 bool SdlBackend::KeyDown(int virtual_key) const {
   if (mode_ == Mode::kWatch) return held_keys_.contains(virtual_key);
   if (virtual_key < 'A' || virtual_key > 'Z') return false;
-  const Uint8* keys = SDL_GetKeyboardState(nullptr);
-  return keys[SDL_SCANCODE_A + (virtual_key - 'A')] != 0;
+  const int letter = virtual_key - 'A';
+  if (SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_A + letter]) return true;
+  if (!(carried_keys_ & (1u << letter))) return false;
+  // Held across a change of focus: down while the keyboard holds it and one
+  // of the program's windows has the focus.
+  Display* display = nullptr;
+  std::vector<unsigned long> ours;
+  for (const auto& [form, window] : windows_)
+    if (const XHandle x = XOf(window.sdl)) {
+      display = x.display;
+      ours.push_back(x.window);
+    }
+  if (!keyboard_.LetterDown(display, letter)) {
+    carried_keys_ &= ~(1u << letter);
+    return false;
+  }
+  return keyboard_.FocusOn(display, ours);
+}
+
+void SdlBackend::KeyLetGo(const SDL_KeyboardEvent& key) {
+  const int letter = key.keysym.scancode - SDL_SCANCODE_A;
+  const auto window = windows_.find(FormOf(key.windowID));
+  if (letter < 0 || letter >= 26 || window == windows_.end()) return;
+  // SDL lets go of every key when the focus leaves a window: a key the
+  // keyboard still holds is carried on.
+  keyboard_.Forget();
+  if (const XHandle x = XOf(window->second.sdl); x && keyboard_.LetterDown(x.display, letter))
+    carried_keys_ |= 1u << letter;
 }
 
 std::string SdlBackend::ProgramFolder() const {
@@ -475,9 +502,14 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
       windows.End();
       break;
     case SDL_KEYDOWN:
-      if (!event.key.repeat && FormOf(event.key.windowID) && event.key.keysym.scancode >= SDL_SCANCODE_A &&
-          event.key.keysym.scancode <= SDL_SCANCODE_Z)
-        windows.DispatchKeyPress('A' + (event.key.keysym.scancode - SDL_SCANCODE_A));
+      if (event.key.keysym.scancode >= SDL_SCANCODE_A && event.key.keysym.scancode <= SDL_SCANCODE_Z) {
+        carried_keys_ &= ~(1u << (event.key.keysym.scancode - SDL_SCANCODE_A));
+        if (!event.key.repeat && FormOf(event.key.windowID))
+          windows.DispatchKeyPress('A' + (event.key.keysym.scancode - SDL_SCANCODE_A));
+      }
+      break;
+    case SDL_KEYUP:
+      KeyLetGo(event.key);
       break;
     case SDL_MOUSEMOTION:
       if (Form* form = FormOf(event.motion.windowID))
@@ -514,6 +546,7 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
 
 void SdlBackend::Run(WindowSystem& windows) {
   while (!quit_ && !windows.Ended()) {
+    keyboard_.Forget();
     windows.FireDueTimers();
     PresentChanged();
     if (quit_ || windows.Ended()) break;

@@ -12,7 +12,8 @@
 // Run() is the event loop: it sleeps until the next timer is due or an event
 // arrives, never spinning. A button released outside a window still delivers
 // its up event. Keys are the keyboard's state while any of the program's
-// windows has the focus, and a key going down is also told to the window
+// windows has the focus, also a key held while the focus moves between them
+// (see X11Keyboard.h), and a key going down is also told to the window
 // system (P pauses the game); without a window manager a window takes the focus
 // when the pointer enters it. X errors of requests that can race with the
 // window manager (focus, raise, move) are ignored; only a lost connection to
@@ -39,10 +40,12 @@
 #include "platform/Backend.h"
 #include "platform/FormPainter.h"
 #include "platform/SingleInstance.h"
+#include "platform/sdl/X11Keyboard.h"
 
 class WindowSystem;
 struct SDL_Window;
 union SDL_Event;
+struct SDL_KeyboardEvent;
 
 class SdlBackend : public Backend {
  public:
@@ -111,6 +114,8 @@ class SdlBackend : public Backend {
   static constexpr int kLargestFrame = 128;
 
   void Handle(WindowSystem& windows, const SDL_Event& event);
+  // SDL let go of a key: for good, or because the focus moved.
+  void KeyLetGo(const SDL_KeyboardEvent& key);
   // Moves a window just shown so its client area lands on the form's position.
   void KeepInPlace(Form& form, Window& window);
   // Where the form's client area belongs on the desktop, in device pixels;
@@ -133,6 +138,9 @@ class SdlBackend : public Backend {
   int scale_ = 1;
   GameClock clock_;
   std::set<int> held_keys_;  // a replay's keys, while watching
+  mutable X11Keyboard keyboard_;
+  // Letters (bit 0 for A) held on the keyboard when SDL let go of them.
+  mutable std::uint32_t carried_keys_ = 0;
   std::uint32_t wake_event_ = 0;
   std::uint32_t show_request_event_ = 0;
   std::uint64_t shown_count_ = 0;
