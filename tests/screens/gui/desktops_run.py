@@ -7,6 +7,7 @@ Each window manager runs on a virtual X display of its own (weston on one
 with Xwayland inside it), one after another. Under each, the game goes from
 the intro through the menu to the battle and the shop, and these are checked:
 
+- the shop: the battle's dialog, with no taskbar entry of its own;
 - placement: every window's client area on its point, exactly, from the
   moment it is first seen (no correction jump); under weston, which places
   windows itself, every window on screen, whole, at its size;
@@ -302,6 +303,10 @@ class DesktopRun:
         d.press("e")
         shop = self.appears("Form9", SHOP)
         self.has_focus("Form9", shop)
+        marks = self.screen.run("xprop", "-id", shop, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "WM_TRANSIENT_FOR")
+        self.check(all(mark in marks for mark in ("_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                  hex(int(battle)))),
+                   "the shop is the battle's dialog, with no taskbar entry of its own")
         self.figures["keys on appear"] = "yes"
         self.pause_veils("Form9", shop, (0, 0, SHOP[2], SHOP[3]))
 
