@@ -304,9 +304,10 @@ class DesktopRun:
         shop = self.appears("Form9", SHOP)
         self.has_focus("Form9", shop)
         marks = self.screen.run("xprop", "-id", shop, "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "WM_TRANSIENT_FOR")
-        self.check(all(mark in marks for mark in ("_NET_WM_WINDOW_TYPE_DIALOG", "_NET_WM_STATE_SKIP_TASKBAR",
-                                                  hex(int(battle)))),
-                   "the shop is the battle's dialog, with no taskbar entry of its own")
+        needed = ["_NET_WM_WINDOW_TYPE_DIALOG", hex(int(battle))]
+        if not isinstance(self.manager, Weston):  # weston writes the state itself and has no taskbar
+            needed.append("_NET_WM_STATE_SKIP_TASKBAR")
+        self.check(all(mark in marks for mark in needed), "the shop is the battle's dialog, with no taskbar entry")
         self.figures["keys on appear"] = "yes"
         self.pause_veils("Form9", shop, (0, 0, SHOP[2], SHOP[3]))
 
