@@ -181,10 +181,15 @@ class DesktopRun:
             os.environ.update(environment)
         with open(os.path.join(workdir, "i3.config"), "w") as file:
             file.write(I3_CONFIG)
-        self.helpers, display = manager.start(self.desktop, workdir)
+        self.helpers = []
+        self.game = None
+        try:
+            self.helpers, display = manager.start(self.desktop, workdir)
+        except BaseException:
+            self.desktop.close()
+            raise
         self.screen = GameDisplay(self.desktop, display)
         self.replay = os.path.join(workdir, "run.replay")
-        self.game = None
         self.figures = {"placement error px": 0, "placed at once": "yes" if manager.exact else "-",
                         "keys on appear": "no", "shop in front": "no", "drag aim": "no",
                         "close": "no", "second copy raise": "no"}
