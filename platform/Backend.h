@@ -16,9 +16,10 @@
 class EventLoopWaker;
 class Form;
 
-// A point on the desktop, in pixels from its top-left corner.
+// A point on the desktop, in the forms' pixels from its top-left corner (a
+// device pixel divided by the window scale, so not always whole).
 struct DesktopPoint {
-  int x = 0, y = 0;
+  double x = 0, y = 0;
   bool operator==(const DesktopPoint&) const = default;
 };
 

@@ -34,7 +34,10 @@ class DispatchJournal {
   // `merged_ticks` of the timer's later ticks were dropped: they fell due
   // while the loop was late, and it fires a late timer once.
   virtual void TimerFired(const Timer& timer, std::int64_t due_micros, std::int64_t merged_ticks) = 0;
-  // At `micros`, the event's instant of game time.
+  // At `micros`, the event's instant of game time. `form` and (x, y) are
+  // where the event is delivered: while a button holds the capture, the
+  // capturing form and the point in its own client coordinates, whichever
+  // window the event was reported on.
   virtual void MouseDispatched(const Form& form, MouseAction action, double x, double y,
                                std::int64_t micros) = 0;
   virtual void FrameClosing(const Form& form, std::int64_t micros) = 0;

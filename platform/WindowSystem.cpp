@@ -193,7 +193,7 @@ void WindowSystem::Deliver(Form& form, Control* target, MouseAction action, int 
 
 DesktopPoint WindowSystem::ClientOrigin(const Form& form) const {
   if (const std::optional<DesktopPoint> place = backend_.ClientPlace(form)) return *place;
-  return {form.Layout().left.value_or(0), form.Layout().top.value_or(0)};
+  return {static_cast<double>(form.Layout().left.value_or(0)), static_cast<double>(form.Layout().top.value_or(0))};
 }
 
 void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, double x, double y) {
@@ -203,18 +203,21 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
       releases_while_paused_.push_back({button, x, y});
     return;
   }
+  // While a button holds the capture, the event belongs to the capturing
+  // form, at the point as it sees it through the two windows' places; a
+  // release whose press this program never saw stays where it was reported.
+  const bool captured = capture_.buttons != 0 && capture_.form != nullptr &&
+                        (action != MouseAction::Up || (capture_.buttons & button) != 0);
+  Form& target_form = captured ? *capture_.form : form;
+  double target_x = x, target_y = y;
+  if (&target_form != &form) {
+    const DesktopPoint from = ClientOrigin(form), to = ClientOrigin(target_form);
+    target_x += from.x - to.x;
+    target_y += from.y - to.y;
+  }
   const std::int64_t at = NowMicros();
-  if (journal_) journal_->MouseDispatched(form, action, x, y, at);
+  if (journal_) journal_->MouseDispatched(target_form, action, target_x, target_y, at);
   RunHandlerAt(at, [&] {
-    const bool captured = capture_.buttons != 0 && capture_.form != nullptr;
-    Form& target_form = captured ? *capture_.form : form;
-    // The point as the capturing form sees it.
-    double target_x = x, target_y = y;
-    if (&target_form != &form) {
-      const DesktopPoint from = ClientOrigin(form), to = ClientOrigin(target_form);
-      target_x += static_cast<double>(from.x) - to.x;
-      target_y += static_cast<double>(from.y) - to.y;
-    }
     switch (action) {
       case MouseAction::Move:
         Deliver(target_form, captured ? capture_.control : ControlAt(form, x, y), action, 0, target_x, target_y);
@@ -225,8 +228,7 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
         Deliver(*capture_.form, capture_.control, action, button, target_x, target_y);
         break;
       case MouseAction::Up: {
-        if (!captured || !(capture_.buttons & button)) {
-          // A release whose press this program never saw.
+        if (!captured) {
           Deliver(form, ControlAt(form, x, y), action, button, x, y);
           break;
         }
@@ -234,7 +236,9 @@ void WindowSystem::DispatchMouse(Form& form, MouseAction action, int button, dou
         capture_.buttons &= ~button;
         if (capture_.buttons == 0) capture_ = {};
         Deliver(*held.form, held.control, action, button, target_x, target_y);
-        const bool same_place = held.form == &form && ControlAt(form, x, y) == held.control;
+        // Judged where the capturing form sees the point, whichever window
+        // the release was reported on.
+        const bool same_place = ControlAt(*held.form, target_x, target_y) == held.control;
         if (capture_.buttons == 0 && (held.buttons & ~button) == 0 && same_place && held.form->alive_) {
           if (held.control) {
             if (held.control->Visible() && held.control->Click) {

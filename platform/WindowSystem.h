@@ -10,9 +10,10 @@
 // button-up go to that same control or surface wherever the pointer is, until
 // every button is up again; a point on another form reaches the capturing form
 // in its own client coordinates, through the two windows' places on the
-// desktop. A click is a button-down and a button-up on the same control (or
-// surface); Click runs after MouseUp. Events for hidden or unloaded forms, or
-// hidden controls, are dropped.
+// desktop (ClientOrigin). A click is a button-down and a button-up on the same
+// control (or surface), the up judged at the point as the capturing form sees
+// it; Click runs after MouseUp. Events for hidden or unloaded forms, or hidden
+// controls, are dropped.
 //
 // Pause: P stops the game and P again lets it go on. While it stands the
 // backend's clock stands (no timer fires, videos and sounds hold), every

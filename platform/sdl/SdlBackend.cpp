@@ -1,10 +1,8 @@
 #include "platform/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +20,9 @@
 #include "platform/Form.h"
 #include "platform/EventLoopWaker.h"
 #include "platform/WindowSystem.h"
+#include "platform/sdl/X11Activation.h"
 #include "platform/sdl/X11Keyboard.h"
+#include "platform/sdl/X11Window.h"
 
 namespace {
 
@@ -65,95 +65,6 @@ bool Screenless(const char* driver) {
   for (const char* name : {"offscreen", "dummy", "evdev"})
     if (driver && SDL_strcasecmp(driver, name) == 0) return true;
   return false;
-}
-
-struct XHandle {
-  Display* display = nullptr;
-  ::Window window = 0;
-  explicit operator bool() const { return display != nullptr; }
-};
-
-XHandle XOf(SDL_Window* sdl) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!sdl || !SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return {};
-  return {info.info.x11.display, info.info.x11.window};
-}
-
-// Whether a window manager runs: it is the one client that redirects the
-// root window's structure requests.
-bool WindowManagerRuns(Display* display) {
-  XWindowAttributes root{};
-  return XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&
-         (root.all_event_masks & SubstructureRedirectMask) != 0;
-}
-
-// Where the window's client area is on the screen.
-std::optional<std::pair<int, int>> ClientOrigin(XHandle x) {
-  int left = 0, top = 0;
-  ::Window child = 0;
-  if (!XTranslateCoordinates(x.display, x.window, DefaultRootWindow(x.display), 0, 0, &left, &top, &child))
-    return std::nullopt;
-  return std::pair{left, top};
-}
-
-// Whether the window is mapped and all its ancestors are: not minimised,
-// not being unmapped by the window manager.
-bool Viewable(XHandle x) {
-  XWindowAttributes attributes{};
-  return XGetWindowAttributes(x.display, x.window, &attributes) && attributes.map_state == IsViewable;
-}
-
-// The window's top-level ancestor: its frame under a window manager, itself
-// without one.
-::Window TopLevel(XHandle x) {
-  ::Window top = x.window;
-  for (int depth = 0; depth < 8; ++depth) {
-    ::Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x.display, top, &root, &parent, &children, &count)) return 0;
-    if (children) XFree(children);
-    if (parent == 0 || parent == root) return top;
-    top = parent;
-  }
-  return top;
-}
-
-// Whether a shown window lies above this one's top-level window and over
-// part of it.
-bool Covered(XHandle x) {
-  const ::Window top = TopLevel(x);
-  XWindowAttributes mine{};
-  if (top == 0 || !XGetWindowAttributes(x.display, top, &mine)) return false;
-  ::Window root = 0, parent = 0, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(x.display, DefaultRootWindow(x.display), &root, &parent, &children, &count)) return false;
-  bool above = false, covered = false;
-  for (unsigned i = 0; i < count && !covered; ++i) {  // bottom to top
-    if (children[i] == top) {
-      above = true;
-      continue;
-    }
-    XWindowAttributes other{};
-    if (!above || !XGetWindowAttributes(x.display, children[i], &other)) continue;
-    covered = other.map_state == IsViewable && other.c_class == InputOutput && other.x < mine.x + mine.width &&
-              mine.x < other.x + other.width && other.y < mine.y + mine.height && mine.y < other.y + other.height;
-  }
-  if (children) XFree(children);
-  return covered;
-}
-
-// Asks the window manager to put the client area's corner, not the frame's,
-// at the window's position.
-void PlaceByClientArea(XHandle x) {
-  XSizeHints* hints = XAllocSizeHints();
-  if (!hints) return;
-  long supplied = 0;
-  XGetWMNormalHints(x.display, x.window, hints, &supplied);
-  hints->flags |= PWinGravity;
-  hints->win_gravity = StaticGravity;
-  XSetWMNormalHints(x.display, x.window, hints);
-  XFree(hints);
 }
 
 }  // namespace
@@ -274,13 +185,21 @@ bool SdlBackend::OtherCopyRunning() {
       std::fprintf(stderr, "brennok: no single-copy lock (%s); not checking for another copy\n",
                    single_instance_->Problem().c_str());
     } else if (single_instance_->OtherCopyRunning()) {
-      std::fputs(single_instance_->ShowRequestDelivered()
+      // The running copy asks for the front with the time of this start.
+      ShowRequest request;
+      if (const char* startup_id = std::getenv("DESKTOP_STARTUP_ID")) request.startup_id = startup_id;
+      if (ready_) request.server_time = ServerTimeOfDisplay().value_or(0);
+      std::fputs(single_instance_->AskToShow(request)
                      ? "brennok: already running; the running copy was asked to come to the front\n"
                      : "brennok: already running\n",
                  stderr);
     } else if (ready_) {
       const std::uint32_t show = show_request_event_;
-      single_instance_->OnShowRequest([show] {
+      single_instance_->OnShowRequest([this, show](const ShowRequest& request) {
+        {
+          std::lock_guard lock(show_request_mutex_);
+          show_request_ = request;
+        }
         SDL_Event event{};
         event.type = show;
         SDL_PushEvent(&event);
@@ -294,13 +213,18 @@ void SdlBackend::FormShown(Form& form) {
   if (!ready_ || quit_) return;
   auto [it, created] = windows_.try_emplace(&form);
   Window& window = it->second;
+  const FormLayout& layout = form.Layout();
+  const Window* owner = nullptr;
+  for (const auto& [other, other_window] : windows_)
+    if (!layout.owner.empty() && other->Name() == layout.owner) owner = &other_window;
   if (created) {
-    const FormLayout& layout = form.Layout();
     const auto place = PlaceOf(form);
     const int x = place ? place->first : static_cast<int>(SDL_WINDOWPOS_CENTERED);
     const int y = place ? place->second : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+    // An owned window is its owner's dialog, with no taskbar entry of its own.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (layout.owner.empty() ? 0 : SDL_WINDOW_SKIP_TASKBAR);
     window.sdl = SDL_CreateWindow(layout.caption.c_str(), x, y, layout.client_width * scale_,
-                                  layout.client_height * scale_, SDL_WINDOW_HIDDEN);
+                                  layout.client_height * scale_, flags);
     if (!window.sdl) {
       developer_log::Write("window \"" + layout.caption + "\"", SDL_GetError());
       windows_.erase(it);
@@ -315,20 +239,27 @@ void SdlBackend::FormShown(Form& form) {
       }
     }
   }
-  const FormLayout& layout = form.Layout();
   if (const XHandle x = XOf(window.sdl)) {
-    if (created) PlaceByClientArea(x);
+    if (const XHandle owner_x = owner ? XOf(owner->sdl) : XHandle{}) MarkAsDialogOf(x, owner_x.window);
+    if (created) {
+      ForbidResizing(x);
+      // Knowing its frame before it is mapped, the window names the frame's
+      // corner, which every window manager places where asked; otherwise
+      // the client area's corner, which most do.
+      // A window manager that let one question go unanswered is not asked again.
+      const auto frame = frames_unanswered_ ? std::nullopt : RequestFrameExtents(x, kFrameAnswerWait);
+      if (frame) window.frame = std::pair{frame->left, frame->top};
+      frames_unanswered_ = !frame && WindowManagerRuns(x.display);
+      SetPlacedBy(x, window.frame ? PlacedBy::kFrame : PlacedBy::kClientArea);
+    }
     if (const auto place = PlaceOf(form)) {
       // Shown again, the window starts from its place, wherever it was moved.
-      if (!created) XMoveWindow(x.display, x.window, place->first, place->second);
       window.asked = *place;
+      if (window.frame) window.asked = {place->first - window.frame->first, place->second - window.frame->second};
+      if (!created || window.frame) XMoveWindow(x.display, x.window, window.asked.first, window.asked.second);
       window.placing_until = NowMicros() + kPlacingMicros;
       window.corrections = 0;
     }
-    // Owned by another form's window: the window manager keeps it above that one.
-    for (const auto& [other, other_window] : windows_)
-      if (!layout.owner.empty() && other->Name() == layout.owner)
-        if (const XHandle owner = XOf(other_window.sdl)) XSetTransientForHint(x.display, x.window, owner.window);
   }
   SDL_ShowWindow(window.sdl);
   SDL_RaiseWindow(window.sdl);
@@ -344,14 +275,35 @@ std::optional<std::pair<int, int>> SdlBackend::PlaceOf(const Form& form) const {
   return std::pair{*layout.left * scale_, *layout.top * scale_};
 }
 
+std::optional<DesktopPoint> SdlBackend::ClientPlace(const Form& form) const {
+  // A replay being watched keeps the design's places, as the simulator does.
+  const auto it = windows_.find(&form);
+  if (mode_ == Mode::kWatch || it == windows_.end() || !form.Visible()) return std::nullopt;
+  const XHandle x = XOf(it->second.sdl);
+  const auto origin = x ? ClientOrigin(x) : std::nullopt;
+  if (!origin) return std::nullopt;
+  return DesktopPoint{Unscaled(origin->first + it->second.inset.first),
+                      Unscaled(origin->second + it->second.inset.second)};
+}
+
+double SdlBackend::ClientX(const Form& form, int device_x) const {
+  const auto it = windows_.find(&form);
+  return Unscaled(device_x - (it == windows_.end() ? 0 : it->second.inset.first));
+}
+
+double SdlBackend::ClientY(const Form& form, int device_y) const {
+  const auto it = windows_.find(&form);
+  return Unscaled(device_y - (it == windows_.end() ? 0 : it->second.inset.second));
+}
+
 void SdlBackend::FormShownAgain(Form& form) {
   auto it = windows_.find(&form);
   if (it == windows_.end() || quit_) return;
   const XHandle x = XOf(it->second.sdl);
   if (!x || !Covered(x)) return;
-  SDL_RaiseWindow(it->second.sdl);  // a window manager gives it the focus as well
+  // The player asked for it (the key that shows it again) just now.
+  RequestActivation(x, ServerTime(x).value_or(CurrentTime));
   it->second.shown_order = ++shown_count_;
-  if (!WindowManagerRuns(x.display)) SDL_SetWindowInputFocus(it->second.sdl);
 }
 
 void SdlBackend::KeepInPlace(Form& form, Window& window) {
@@ -376,7 +328,17 @@ void SdlBackend::KeepInPlace(Form& form, Window& window) {
 }
 
 void SdlBackend::FormHidden(Form& form) {
-  if (auto it = windows_.find(&form); it != windows_.end()) SDL_HideWindow(it->second.sdl);
+  auto it = windows_.find(&form);
+  if (it == windows_.end()) return;
+  const bool focused = (SDL_GetWindowFlags(it->second.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  SDL_HideWindow(it->second.sdl);
+  // An owned window that had the focus hands it back to its owner: not
+  // every window manager does so itself.
+  if (!focused || form.Layout().owner.empty() || quit_) return;
+  for (const auto& [other, other_window] : windows_)
+    if (other->Name() == form.Layout().owner && other->Visible())
+      if (const XHandle x = XOf(other_window.sdl))
+        if (const auto time = ServerTime(x)) RequestActivation(x, *time);
 }
 
 void SdlBackend::FormDestroyed(Form& form) {
@@ -423,17 +385,27 @@ PixelRect SdlBackend::TakeChangedArea(Form& form, Window& window, const void* su
 void SdlBackend::Present(Form& form, Window& window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
   if (!surface) return;
-  const PixelRect area =
-      Intersect(TakeChangedArea(form, window, surface), {0, 0, surface->w / scale_, surface->h / scale_});
+  // A window made larger than its form (by a window manager that resizes
+  // fixed-size windows anyway) shows the picture in its middle on black.
+  const FormLayout& layout = form.Layout();
+  const std::pair inset{std::max(0, (surface->w - layout.client_width * scale_) / 2),
+                        std::max(0, (surface->h - layout.client_height * scale_) / 2)};
+  if (inset != window.inset) window.stale = true;
+  window.inset = inset;
+  const bool fill = window.stale && inset != std::pair{0, 0};
+  if (fill) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  const PixelRect area = Intersect(TakeChangedArea(form, window, surface),
+                                   {0, 0, (surface->w - inset.first) / scale_, (surface->h - inset.second) / scale_});
   if (area.Empty()) return;
   SDL_Rect rect{area.left * scale_, area.top * scale_, (area.right - area.left) * scale_,
                 (area.bottom - area.top) * scale_};
+  SDL_Rect target{rect.x + inset.first, rect.y + inset.second, rect.w, rect.h};
   if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SDL_MUSTLOCK(surface)) {
-    painter_.Paint(form, {static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4},
-                   area, scale_);
+    auto* corner = static_cast<std::uint32_t*>(surface->pixels) + inset.second * (surface->pitch / 4) + inset.first;
+    painter_.Paint(form, {corner, surface->w - inset.first, surface->h - inset.second, surface->pitch / 4}, area,
+                   scale_);
   } else {
     // Another pixel layout: paint our own copy, then let SDL convert that part.
-    const FormLayout& layout = form.Layout();
     frame_.width = layout.client_width * scale_;
     frame_.height = layout.client_height * scale_;
     frame_.pixels.resize(static_cast<std::size_t>(frame_.width) * frame_.height);
@@ -444,26 +416,33 @@ void SdlBackend::Present(Form& form, Window& window) {
       window.stale = true;  // nothing reached the window: paint it whole next time
       return;
     }
-    SDL_Rect target = rect;
     SDL_BlitSurface(source, &rect, surface, &target);
     SDL_FreeSurface(source);
   }
-  SDL_UpdateWindowSurfaceRects(window.sdl, &rect, 1);
+  if (fill)
+    SDL_UpdateWindowSurface(window.sdl);
+  else
+    SDL_UpdateWindowSurfaceRects(window.sdl, &target, 1);
 }
 
-void SdlBackend::RaiseVisibleWindows() {
+void SdlBackend::RaiseVisibleWindows(const ShowRequest& request) {
   std::vector<Window*> visible;
   for (auto& [form, window] : windows_)
     if (form->Visible()) visible.push_back(&window);
   std::sort(visible.begin(), visible.end(),
             [](const Window* a, const Window* b) { return a->shown_order < b->shown_order; });
+  if (visible.empty()) return;
+  const XHandle front = XOf(visible.back()->sdl);
+  if (!front) return;
+  // The player's action: the later copy's launch, else its start, else now.
+  std::optional<std::uint32_t> time = StartupIdTime(request.startup_id);
+  if (!time && request.server_time != 0) time = request.server_time;
+  if (!time) time = ServerTime(front);
   for (Window* window : visible) {
     if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window->sdl);
-    SDL_RaiseWindow(window->sdl);  // a window manager gives it the focus as well
+    if (const XHandle x = XOf(window->sdl)) RequestActivation(x, time.value_or(CurrentTime));
   }
-  if (visible.empty()) return;
-  if (const XHandle x = XOf(visible.back()->sdl); x && !WindowManagerRuns(x.display))
-    SDL_SetWindowInputFocus(visible.back()->sdl);
+  if (!request.startup_id.empty()) EndStartupNotification(front, request.startup_id);
 }
 
 void SdlBackend::PresentChanged() {
@@ -483,7 +462,12 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
     return sdl_button == SDL_BUTTON_LEFT ? 1 : sdl_button == SDL_BUTTON_RIGHT ? 2 : sdl_button == SDL_BUTTON_MIDDLE ? 4 : 0;
   };
   if (event.type == show_request_event_ && show_request_event_ != 0) {
-    RaiseVisibleWindows();
+    std::optional<ShowRequest> request;
+    {
+      std::lock_guard lock(show_request_mutex_);
+      request.swap(show_request_);
+    }
+    if (request) RaiseVisibleWindows(*request);
     return;
   }
   if (mode_ == Mode::kWatch) {
@@ -513,13 +497,15 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
       break;
     case SDL_MOUSEMOTION:
       if (Form* form = FormOf(event.motion.windowID))
-        windows.DispatchMouse(*form, MouseAction::Move, 0, Unscaled(event.motion.x), Unscaled(event.motion.y));
+        windows.DispatchMouse(*form, MouseAction::Move, 0, ClientX(*form, event.motion.x),
+                              ClientY(*form, event.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (Form* form = FormOf(event.button.windowID); form && button_of(event.button.button))
         windows.DispatchMouse(*form, event.type == SDL_MOUSEBUTTONDOWN ? MouseAction::Down : MouseAction::Up,
-                              button_of(event.button.button), Unscaled(event.button.x), Unscaled(event.button.y));
+                              button_of(event.button.button), ClientX(*form, event.button.x),
+                              ClientY(*form, event.button.y));
       break;
     case SDL_WINDOWEVENT:
       if (Form* form = FormOf(event.window.windowID)) {

@@ -1,11 +1,17 @@
 // SdlBackend: real windows on the desktop, through SDL2.
 //
-// Each visible form is an ordinary decorated window of its client size, its
-// client area's corner at the form's desktop position (both times the window
-// scale, see SetScale) with or without a
-// window manager (if the manager places the frame's corner there instead,
-// the window is moved once it is shown); a form with an owner is the owner's
-// transient window, kept above it by the window manager. The form is painted on the CPU straight into the window's
+// Each visible form is an ordinary decorated window of its client size that
+// can be neither maximised nor resized, its client area's corner at the
+// form's desktop position (both times the window scale, see SetScale) with
+// or without a window manager: where the window manager tells the frame it
+// will give a window before mapping it, the window asks for its frame's
+// corner to be put where that lands the client area; elsewhere it asks for
+// its client area's corner, and if the manager places the frame's corner
+// there instead, the window is moved once it is shown. A form with an owner
+// is the owner's dialog: kept above it by the window manager, with no
+// taskbar entry of its own; when it hides with the keyboard focus, the owner
+// asks for the focus back. A window made larger anyway shows the form in
+// its middle, at its scale, on black. The form is painted on the CPU straight into the window's
 // own pixels and sent to the display, and only the part that changed is
 // painted and sent: the canvas's damage, a box showing video, or the whole
 // window when a control changed or the window was shown or uncovered.
@@ -19,19 +25,27 @@
 // window manager (focus, raise, move) are ignored; only a lost connection to
 // the display ends the program.
 // Mouse positions reach the window system in the form's own client pixels
-// at every scale: the device pixel divided by the scale, as a real number.
+// at every scale: the device pixel divided by the scale, as a real number;
+// the windows' places (ClientPlace) are where the X server has them, so a
+// button held on one window and moved over another reaches the first at
+// the right point wherever the player or the window manager put them.
+// A later copy of the program brings this one's windows to the front with
+// the X server time of its own start (see X11Activation.h).
 //
 // Made for watching a replay (Mode::kWatch), it shows the game as a replay
 // drives it (see SdlReplay): the clock is virtual and moved by the replay,
 // the keys are the replay's, its pointer is drawn over the windows, the
 // viewer's keys and clicks reach nothing, closing any window ends the
-// program, and no single-copy lock is taken (a replay may be watched beside
-// a game being played).
+// program, no single-copy lock is taken (a replay may be watched beside
+// a game being played), and the windows keep the design's places for
+// the window system, as in the simulator.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -92,6 +106,7 @@ class SdlBackend : public Backend {
   void FormDestroyed(Form& form) override;
   void RefreshNow(Form& form) override;
   void Quit() override;
+  std::optional<DesktopPoint> ClientPlace(const Form& form) const override;
   std::shared_ptr<EventLoopWaker> VideoWaker() const override { return video_waker_; }
 
  private:
@@ -106,9 +121,13 @@ class SdlBackend : public Backend {
     std::int64_t placing_until = 0;        // until then the window is moved where it belongs
     int corrections = 0;                   // moves made since it was shown
     std::uint64_t shown_order = 0;         // when it was last shown: the latest is in front
+    std::optional<std::pair<int, int>> frame;  // its frame's left and top, as the window manager told them
+    std::pair<int, int> inset;             // where the picture sits in a window larger than the form
   };
   // How long after showing a window its place is still corrected.
   static constexpr std::int64_t kPlacingMicros = 2000000;
+  // How long a new window waits for the window manager to tell its frame.
+  static constexpr std::chrono::milliseconds kFrameAnswerWait{100};
   // The most a window manager's frame moves the client area from the frame's
   // corner, in pixels; larger distances are never corrected.
   static constexpr int kLargestFrame = 128;
@@ -124,17 +143,22 @@ class SdlBackend : public Backend {
   Form* FormOf(std::uint32_t window_id) const;
   // A device pixel's coordinate in the form's client pixels.
   double Unscaled(int device) const { return static_cast<double>(device) / scale_; }
+  // A point of the form's window, in device pixels, in the form's client pixels.
+  double ClientX(const Form& form, int device_x) const;
+  double ClientY(const Form& form, int device_y) const;
   // What changed on the form since the window was last painted; takes the
   // canvas's damage and records the versions and the pointer as painted.
   PixelRect TakeChangedArea(Form& form, Window& window, const void* surface);
   void Present(Form& form, Window& window);
   // A later copy of the program asked to see this one: bring the visible
-  // windows forward, the front one last.
-  void RaiseVisibleWindows();
+  // windows forward, the front one last, for the player's action that
+  // started the later copy.
+  void RaiseVisibleWindows(const ShowRequest& request);
 
   const Mode mode_;
   bool ready_ = false;
   bool quit_ = false;
+  bool frames_unanswered_ = false;  // the window manager did not tell a new window's frame
   int scale_ = 1;
   GameClock clock_;
   std::set<int> held_keys_;  // a replay's keys, while watching
@@ -145,8 +169,10 @@ class SdlBackend : public Backend {
   std::uint32_t show_request_event_ = 0;
   std::uint64_t shown_count_ = 0;
   std::shared_ptr<EventLoopWaker> video_waker_;
-  std::map<Form*, Window> windows_;
+  std::map<Form*, Window, std::less<>> windows_;
   std::unique_ptr<SingleInstance> single_instance_;
+  std::mutex show_request_mutex_;
+  std::optional<ShowRequest> show_request_;  // the latest, from the single-copy listener's thread
   Picture icon_;  // 0xAARRGGBB
   FormPainter painter_;
   Picture frame_;  // the form painted here first when the window's pixels are laid out otherwise

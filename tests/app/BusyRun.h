@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,14 @@
 
 // A backend on a wall clock that the test moves: the loop wakes late, and
 // handlers take time. Game time is the wall's less the time spent paused.
+// The player has moved the shop's window away from its place.
 class WallClockBackend : public HeadlessBackend {
  public:
   std::int64_t NowMicros() const override { return wall - stood; }
+  std::optional<DesktopPoint> ClientPlace(const Form& form) const override {
+    if (form.Name() == "Form9") return DesktopPoint{600, 20};
+    return std::nullopt;
+  }
   std::int64_t wall = 0;
   std::int64_t stood = 0;  // wall time spent paused
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ std::vector<Act> Battle(BusyRun& run, std::int64_t pause_at = -1, std::int64_t p
       {9000 * ms, [&] { run.backend.SetKey('E', true); }},
       {9200 * ms, [&] { run.backend.SetKey('E', false); }},
       // Firing on the battle, the pointer goes over the shop and the button
-      // is let go there: the battle keeps the events, in its own coordinates.
+      // is let go there: the battle keeps the events, in its own coordinates
+      // through the windows' real places.
       {9500 * ms, [&] { run.Mouse("Form5", MouseAction::Down, 600, 300); }},
       {9700 * ms, [&] { run.Mouse("Form9", MouseAction::Move, 40, 50); }},
       {9900 * ms, [&] { run.Mouse("Form9", MouseAction::Up, 40, 50); }},
@@ -91,7 +93,7 @@ TEST(RecorderTest, ABusyRunReplaysWithNoDrift) {
     // The run held what the recording must carry.
     EXPECT_TRUE(Holds(replay, "\nskip Form5.Timer2 ")) << "no merged input tick";
     EXPECT_TRUE(Holds(replay, "\nticks Form")) << "no event between two ticks of one instant";
-    EXPECT_TRUE(Holds(replay, "\nmouse move Form9 40 50\n"));
+    EXPECT_TRUE(Holds(replay, "\nmouse move 469 -45\n"));  // (40, 50) on the moved shop
     EXPECT_TRUE(Holds(replay, "\nclose Form9\n"));
     EXPECT_TRUE(Holds(replay, "\nkey down D\n"));
     EXPECT_TRUE(Holds(replay, "\nmouse up Form10 "));

@@ -4,9 +4,11 @@
 // hidden forms and hidden controls go nowhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <sstream>
 
+#include "platform/DispatchJournal.h"
 #include "platform/HeadlessBackend.h"
 #include "tests/platform/TestForms.h"
 
@@ -228,6 +230,69 @@ TEST_F(CaptureAcrossForms, TheBackendsPlaceOfAWindowWinsOverItsLayout) {
   EXPECT_EQ(back_events.back(), "Form.MouseMove(0,-253,-366)");
   EXPECT_EQ(windows.ClientOrigin(*back.Get()), (DesktopPoint{500, 500}));
   EXPECT_EQ(windows.ClientOrigin(*front.Get()), (DesktopPoint{247, 134}));
+}
+
+// A release over another window is judged where the capturing form sees
+// it: the click happens when that point is on the pressed control or
+// surface, whichever window reported the release.
+TEST_F(CaptureAcrossForms, AReleaseOverAnotherWindowClicksWhereTheCapturingFormSeesIt) {
+  struct Case {
+    const char* name;
+    double down_x, down_y;  // on the back form
+    double up_x, up_y;      // on the front form
+    const char* click;      // the click on the back form, or nullptr
+  };
+  const Case cases[] = {
+      {"surface, released over its surface", 5, 5, 100, 150, "Form.Click"},  // (176, 169)
+      {"surface, released over Picture1", 5, 5, 0, 0, nullptr},             // (76, 19)
+      {"Label1, released over Label1", 120, 40, 44, 30, "Label1.Click"},    // (120, 49)
+      {"Label1, released beside it", 120, 40, 100, 100, nullptr},           // (176, 119)
+  };
+  for (const Case& c : cases) {
+    back_events.clear();
+    On(back, MouseAction::Down, 1, c.down_x, c.down_y);
+    On(front, MouseAction::Up, 1, c.up_x, c.up_y);
+    const auto clicks = std::count_if(back_events.begin(), back_events.end(),
+                                      [](const std::string& e) { return e.ends_with(".Click"); });
+    EXPECT_EQ(clicks, c.click ? 1 : 0) << c.name;
+    if (c.click) {
+      EXPECT_EQ(back_events.back(), c.click) << c.name;
+    }
+  }
+  EXPECT_TRUE(front_events.empty());
+}
+
+// The journal is told of an event where it is delivered: the capturing form
+// and the point as it sees it, so a replay needs no window's place.
+TEST_F(CaptureAcrossForms, TheJournalIsToldWhereACapturedEventIsDelivered) {
+  class Journal : public DispatchJournal {
+   public:
+    void Starting(std::int64_t) override {}
+    void TimerFired(const Timer&, std::int64_t, std::int64_t) override {}
+    void MouseDispatched(const Form& form, MouseAction, double x, double y, std::int64_t) override {
+      std::ostringstream text;
+      text << form.Name() << " " << x << " " << y;
+      seen.push_back(text.str());
+    }
+    void FrameClosing(const Form&, std::int64_t) override {}
+    void InputHandled(bool) override {}
+    void KeySeen(int, bool) override {}
+    void Idle(std::int64_t) override {}
+    void Pausing() override {}
+    void Ending() override {}
+    std::vector<std::string> seen;
+  } journal;
+  windows.SetJournal(&journal);
+  backend.moved = DesktopPoint{100.5, 50};  // the player moved the back window
+  On(back, MouseAction::Down, 1, 5, 5);
+  On(front, MouseAction::Move, 0, 10, 10);
+  On(front, MouseAction::Up, 2, 10, 10);  // a release whose press was never seen stays on its window
+  On(front, MouseAction::Up, 1, 20, 10);
+  On(front, MouseAction::Move, 0, 1, 2);
+  windows.SetJournal(nullptr);
+  const std::vector<std::string> expected = {"Back 5 5", "Back 156.5 94", "Front 10 10", "Back 166.5 94",
+                                             "Front 1 2"};
+  EXPECT_EQ(journal.seen, expected);
 }
 
 TEST(WindowPlaces, AFormThatLeavesItsPlaceToTheHeadlessDesktopSitsAtItsCorner) {

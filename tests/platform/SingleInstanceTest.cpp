@@ -1,11 +1,16 @@
 // The single-copy question, asked across real processes: the first copy holds
-// the lock, a second sees it and asks the first to come to the front, and
-// once the first has died the lock is free. The lock's folder must be the
-// user's own and closed to others, or there is no lock at all.
+// the lock, a second sees it and asks the first to come to the front (with
+// its server time and startup id), and once the first has died the lock is
+// free. Connections that say nothing or nonsense hold up no request. The
+// lock's folder must be the user's own and closed to others, or there is no
+// lock at all.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,10 +18,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/SingleInstance.h"
 
@@ -50,34 +57,35 @@ int InChild(Copy copy) {
   return WEXITSTATUS(status);
 }
 
-// Counts the show requests a running copy receives.
+// Collects the show requests a running copy receives.
 class ShowRequests {
  public:
   explicit ShowRequests(SingleInstance& running) {
-    running.OnShowRequest([this] {
+    running.OnShowRequest([this](const ShowRequest& request) {
       std::lock_guard lock(mutex_);
-      ++count_;
+      received_.push_back(request);
       arrived_.notify_all();
     });
   }
-  int WaitFor(int count) {
+  // Waits a few seconds at most for `count` requests; returns those received.
+  std::vector<ShowRequest> WaitFor(std::size_t count) {
     std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return count_ >= count; });
-    return count_;
+    arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return received_.size() >= count; });
+    return received_;
   }
 
  private:
   std::mutex mutex_;
   std::condition_variable arrived_;
-  int count_ = 0;
+  std::vector<ShowRequest> received_;
 };
 
 // 1: saw the other copy and its request was taken; 2: saw it, request lost;
 // 3: counted as the only copy.
-int SecondCopy(const std::string& folder) {
+int SecondCopy(const std::string& folder, const ShowRequest& request = {}) {
   SingleInstance second(folder);
   if (!second.OtherCopyRunning()) return 3;
-  return second.ShowRequestDelivered() ? 1 : 2;
+  return second.AskToShow(request) ? 1 : 2;
 }
 
 TEST(SingleInstanceTest, ALaterCopySeesTheFirstAndAsksItToComeForward) {
@@ -85,11 +93,78 @@ TEST(SingleInstanceTest, ALaterCopySeesTheFirstAndAsksItToComeForward) {
   SingleInstance first(folder.Path());
   ASSERT_TRUE(first.Problem().empty()) << first.Problem();
   EXPECT_FALSE(first.OtherCopyRunning());
+  EXPECT_FALSE(first.AskToShow({}));  // the running copy has nobody to ask
   ShowRequests requests(first);
+  const ShowRequest launched{81234, "launcher-42-host_TIME81200"};
+  EXPECT_EQ(InChild([&] { return SecondCopy(folder.Path(), launched); }), 1);
+  EXPECT_EQ(requests.WaitFor(1), std::vector<ShowRequest>{launched});
   EXPECT_EQ(InChild([&] { return SecondCopy(folder.Path()); }), 1);
-  EXPECT_EQ(requests.WaitFor(1), 1);
-  EXPECT_EQ(InChild([&] { return SecondCopy(folder.Path()); }), 1);
-  EXPECT_EQ(requests.WaitFor(2), 2);
+  EXPECT_EQ(requests.WaitFor(2), (std::vector<ShowRequest>{launched, {}}));
+}
+
+// A local connection that the test opens and keeps, saying what it is told.
+int Connect(const std::string& folder) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = folder + "/brennok.socket";
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Many copies connect and say nothing, half a line or nonsense, and keep
+// their connections open: a later copy's request still comes through at
+// once, and the nonsense is no request.
+TEST(SingleInstanceTest, SilentAndGarbledConnectionsHoldUpNoRequest) {
+  LockFolder folder("silent");
+  SingleInstance first(folder.Path());
+  ASSERT_TRUE(first.Problem().empty()) << first.Problem();
+  ShowRequests requests(first);
+  std::vector<int> held;
+  const std::string says[] = {"", "", "sho", "show 12", std::string(1000, 'x'), "show 1 2 3\n", "hide\n",
+                              "show 99999999999\n", "show 5 \x1b]0;title\x07\n"};
+  for (int round = 0; round < 4; ++round)
+    for (const std::string& text : says) {
+      const int fd = Connect(folder.Path());
+      ASSERT_GE(fd, 0) << "connection " << held.size() << " refused";
+      if (!text.empty()) {
+        ASSERT_GT(send(fd, text.data(), text.size(), MSG_NOSIGNAL), 0);
+      }
+      held.push_back(fd);
+    }
+  EXPECT_EQ(InChild([&] { return SecondCopy(folder.Path(), {7, ""}); }), 1);
+  EXPECT_EQ(requests.WaitFor(1), (std::vector<ShowRequest>{{7, ""}}));
+  for (int fd : held) close(fd);
+}
+
+TEST(SingleInstanceTest, RequestLinesCarryTheTimeAndAPlainStartupIdOnly) {
+  struct Case {
+    ShowRequest request;
+    std::string line;
+  };
+  const Case sent[] = {
+      {{}, "show\n"},
+      {{4294967295u, ""}, "show 4294967295\n"},
+      {{0, "id_TIME5"}, "show 0 id_TIME5\n"},
+      {{9, "two words"}, "show 9\n"},
+      {{9, "caf\xc3\xa9"}, "show 9\n"},
+      {{9, std::string(SingleInstance::kLongestStartupId + 1, 'a')}, "show 9\n"},
+  };
+  for (const Case& c : sent) {
+    EXPECT_EQ(SingleInstance::RequestLine(c.request), c.line) << c.line;
+    const auto read = SingleInstance::ParseRequestLine(c.line);
+    ASSERT_TRUE(read) << c.line;
+    EXPECT_EQ(read->server_time, c.request.server_time) << c.line;
+  }
+  const std::string longest_id(SingleInstance::kLongestStartupId, 'a');
+  EXPECT_EQ(SingleInstance::ParseRequestLine("show 1 " + longest_id + "\n"), (ShowRequest{1, longest_id}));
+  for (const char* refused : {"show", "show \n", "show  1\n", "show 1 \n", "show 4294967296\n", "show -1\n",
+                              "show 0x10\n", "show 1 a b\n", "shows\n", "SHOW\n", "show 1 a\tb\n", "\n"})
+    EXPECT_FALSE(SingleInstance::ParseRequestLine(refused)) << refused;
 }
 
 TEST(SingleInstanceTest, TheLockDiesWithTheProcessThatHeldIt) {
@@ -122,7 +197,7 @@ TEST(SingleInstanceTest, TheLockDiesWithTheProcessThatHeldIt) {
   EXPECT_FALSE(after_crash.OtherCopyRunning());
   ShowRequests requests(after_crash);
   EXPECT_EQ(InChild([&] { return SecondCopy(folder.Path()); }), 1);
-  EXPECT_EQ(requests.WaitFor(1), 1);
+  EXPECT_EQ(requests.WaitFor(1).size(), 1u);
 }
 
 TEST(SingleInstanceTest, AFolderThatIsNotTheUsersOwnAndClosedHoldsNoLock) {
