@@ -219,6 +219,7 @@ bool SdlBackend::KeyDown(int virtual_key) const {
 }
 
 std::string SdlBackend::ProgramFolder() const {
+  if (!program_folder_.empty()) return program_folder_;
   std::string folder;
   if (char* base = SDL_GetBasePath()) {
     folder = base;
