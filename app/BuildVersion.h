@@ -1,7 +1,8 @@
-// BuildVersion: which source this program was built from, as the source
-// control describes it at build time (`git describe --always --dirty`:
-// "24bc0a0", "24bc0a0-dirty" with changes not committed), or "unknown" for a
-// build outside a checkout. Replays write it down, and the simulator warns
+// BuildVersion: the version this program calls itself (brennok --version),
+// set when it is built (app/BuildVersion.cmake): the release it is
+// ("1.0.0"), or how far from the last release the source was and whether it
+// had changes not committed ("1.0.0-5-g24bc0a0-dirty"), or what the packager
+// set with -DBRENNOK_VERSION=. Replays write it down, and the simulator warns
 // when a replay comes from another build.
 #pragma once
 

@@ -20,13 +20,16 @@
 #include <iostream>
 #include <optional>
 #include <span>
+#include <string>
 
 #include "assets/Pictures.h"
 #include "app/BuildVersion.h"
+#include "app/DataFolder.h"
 #include "app/Game.h"
 #include "app/Options.h"
 #include "app/Recorder.h"
 #include "app/ReplayFile.h"
+#include "app/Settings.h"
 #include "app/Watch.h"
 #include "media/PlaybackMedia.h"
 #include "platform/sdl/SdlBackend.h"
@@ -62,28 +65,44 @@ int main(int argc, char** argv) {
   const Options options =
       ReadOptions(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)), std::getenv("BRENNOK_SCALE"));
   if (!options.error.empty()) {
-    std::fprintf(stderr, "brennok: %s\n%s\n", options.error.c_str(), kOptionsUsage);
+    std::fprintf(stderr, "brennok: %s\n%s\nTry 'brennok --help'.\n", options.error.c_str(), kOptionsUsage);
     return 2;
   }
+  if (options.help || options.version) {
+    std::fputs(options.help ? kHelpText : ("brennok " + std::string(BuildVersion()) + "\n").c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   const bool watching = !options.replay_file.empty();
+  SettingsFile settings_file(SettingsFile::Path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+  const Settings kept = settings_file.Load(std::cerr);
+  Settings settings = Overlay(kept, options.chosen);
   SdlBackend backend(watching ? SdlBackend::Mode::kWatch : SdlBackend::Mode::kPlay);
   if (!backend.Ready()) {
     std::fputs("brennok: no display to open the windows on\n", stderr);
     return 1;
   }
   EndOnHangUpAndQuit();
-  if (options.scale) {
-    backend.SetScale(*options.scale);
+  backend.SetProgramFolder(DataFolder(backend.ProgramFolder(), BRENNOK_DATA_FROM_PROGRAM));
+  if (const std::optional<int> scale = ChosenScale(options, kept)) {
+    backend.SetScale(*scale);
   } else if (const auto desktop = backend.DesktopSize()) {
     backend.SetScale(ChooseScale(desktop->first, desktop->second));
   }
   backend.SetIcon(assets::Get("Form1", "icon48mask"), assets::Get("Form1", "icon48"));
   WindowSystem windows(backend);
   media::PlaybackMedia media(backend.Clock(), backend.ProgramFolder());
-  media.SetVolume(options.volume);
-  media.SetMuted(options.mute);
-  // M turns the sound off and on; the game's rules never see the key.
-  windows.SetKeyCommand('M', [&media] { media.SetMuted(!media.Muted()); });
+  media.SetVolume(settings.volume.value_or(100));
+  media.SetMuted(settings.mute.value_or(false));
+  // The one copy being played keeps what the player chose on its command line.
+  const bool keeping = !watching && !backend.OtherCopyRunning();
+  if (keeping && settings != kept) settings_file.Save(settings, std::cerr);
+  // M turns the sound off and on, and that is kept; the game's rules never
+  // see the key.
+  windows.SetKeyCommand('M', [&] {
+    media.SetMuted(!media.Muted());
+    settings.mute = media.Muted();
+    if (keeping) settings_file.Save(settings, std::cerr);
+  });
   Game game(windows, media);
   if (watching) {
     SdlReplay driver(backend);
@@ -91,7 +110,7 @@ int main(int argc, char** argv) {
   }
   std::optional<ReplayFile> replay;
   std::optional<Recorder> recorder;
-  if (!options.no_record && !backend.OtherCopyRunning()) {
+  if (!options.no_record && keeping) {
     const std::time_t start = std::time(nullptr);
     replay.emplace(ReplayFile::ForRun(options.record_file, start));
     if (replay->Open()) {

@@ -1,15 +1,24 @@
 #!/usr/bin/env bash
-# Installs every package of scripts/packages.txt that is missing, with apt-get,
-# as root or through sudo. Does nothing when all are installed.
+# Installs with apt-get, as root or through sudo, every package that is
+# missing of scripts/packages.txt (what the game's build needs) and, with
+# --tests, of scripts/test-packages.txt (what the test suite needs). Says
+# which packages and which command before it runs it; does nothing when all
+# are installed.
+# Usage: scripts/install-packages.sh [--tests]
 set -euo pipefail
 
-list="$(dirname "$0")/packages.txt"
+lists=("$(dirname "$0")/packages.txt")
+case "${1:-}" in
+  --tests) lists+=("$(dirname "$0")/test-packages.txt") ;;
+  "") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 missing=()
 while read -r package _; do
   [[ -z "$package" || "$package" == \#* ]] && continue
   status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
-done < "$list"
+done < <(cat "${lists[@]}")
 
 if ((${#missing[@]} == 0)); then
   echo "All packages are installed."
@@ -21,7 +30,9 @@ if [[ $(id -u) -ne 0 ]]; then
   command -v sudo >/dev/null || { echo "Run as root or install sudo: missing ${missing[*]}" >&2; exit 1; }
   as_root=(sudo)
 fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
+install=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}")
+echo "Missing packages (${#missing[@]}): ${missing[*]}"
+echo "Running: ${as_root[*]}${as_root[*]:+ }apt-get update -q"
+echo "Running: ${install[*]}"
 "${as_root[@]}" apt-get update -q
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${install[@]}"

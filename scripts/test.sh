@@ -14,10 +14,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${BRENNOK_BUILD_ROOT:-$root/build}
 jobs=${BRENNOK_JOBS:-2}
 
-"$root/scripts/install-packages.sh"
+"$root/scripts/install-packages.sh" --tests
 # Line tables (-g1) are all a test build needs for its backtraces, and cost a
 # third less compile time than full debug information.
-"$root/scripts/build.sh" "$build_root/release" --log-level=WARNING \
+"$root/scripts/build.sh" "$build_root/release" --log-level=WARNING -DBUILD_TESTING=ON \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 xvfb_pid=

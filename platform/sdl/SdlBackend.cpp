@@ -157,6 +157,7 @@ void SdlBackend::KeyLetGo(const SDL_KeyboardEvent& key) {
 }
 
 std::string SdlBackend::ProgramFolder() const {
+  if (!program_folder_.empty()) return program_folder_;
   std::string folder;
   if (char* base = SDL_GetBasePath()) {
     folder = base;

@@ -78,6 +78,9 @@ class SdlBackend : public Backend {
   // 1 to 4; set before the first window shows.
   void SetScale(int scale);
   int Scale() const { return scale_; }
+  // The folder ProgramFolder() answers from now on: where the game's files
+  // lie when that is not the executable's own folder (an installed game).
+  void SetProgramFolder(std::string folder) { program_folder_ = std::move(folder); }
   // The width and height of the desktop the windows are placed on.
   std::optional<std::pair<int, int>> DesktopSize() const;
   // Runs the event loop until the program ends.
@@ -98,6 +101,7 @@ class SdlBackend : public Backend {
   GameClock& Clock() override { return clock_; }
   std::int64_t NowMicros() const override { return clock_.NowMicros(); }
   bool KeyDown(int virtual_key) const override;
+  // The folder set with SetProgramFolder, else the executable's.
   std::string ProgramFolder() const override;
   bool OtherCopyRunning() override;
   void FormShown(Form& form) override;
@@ -160,6 +164,7 @@ class SdlBackend : public Backend {
   bool quit_ = false;
   bool frames_unanswered_ = false;  // the window manager did not tell a new window's frame
   int scale_ = 1;
+  std::string program_folder_;  // empty: the executable's folder
   GameClock clock_;
   std::set<int> held_keys_;  // a replay's keys, while watching
   mutable X11Keyboard keyboard_;

@@ -1,5 +1,5 @@
-// The game's options: the command line, BRENNOK_SCALE, and the scale chosen
-// from the desktop's size.
+// The game's options: the command line, BRENNOK_SCALE, the help and the
+// version, and the scale chosen from them, the kept one or the desktop's size.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,30 +11,35 @@ namespace {
 struct Case {
   std::vector<const char*> arguments;
   const char* scale_variable;
-  std::optional<int> scale;
-  int volume;
-  bool mute;
+  Settings chosen;
+  std::optional<int> environment_scale;
   bool error;
 };
 
 TEST(OptionsTest, ReadsTheCommandLineAndTheEnvironment) {
   const Case cases[] = {
-      {{}, nullptr, std::nullopt, 100, false, false},
-      {{"--scale", "2"}, nullptr, 2, 100, false, false},
-      {{"--scale", "4", "--volume", "0", "--mute"}, nullptr, 4, 0, true, false},
-      {{"--volume", "35"}, "3", 3, 35, false, false},
-      {{"--scale", "1"}, "3", 1, 100, false, false},  // the command line wins
-      {{}, "", std::nullopt, 100, false, false},     // set but empty: as if unset
-      {{"--scale", "0"}, nullptr, {}, 0, false, true},
-      {{"--scale", "5"}, nullptr, {}, 0, false, true},
-      {{"--scale", "2.5"}, nullptr, {}, 0, false, true},
-      {{"--scale", "-1"}, nullptr, {}, 0, false, true},
-      {{"--scale"}, nullptr, {}, 0, false, true},
-      {{"--volume", "101"}, nullptr, {}, 0, false, true},
-      {{"--volume", "x"}, nullptr, {}, 0, false, true},
-      {{"--loud"}, nullptr, {}, 0, false, true},
-      {{}, "9", {}, 0, false, true},
-      {{"--scale", "2"}, "two", {}, 0, false, true},
+      {{}, nullptr, {}, {}, false},
+      {{"--scale", "2"}, nullptr, {.scale = 2}, {}, false},
+      {{"--scale", "4", "--volume", "0", "--mute"}, nullptr, {.volume = 0, .mute = true, .scale = 4}, {}, false},
+      {{"--scale=3", "--volume=35"}, nullptr, {.volume = 35, .scale = 3}, {}, false},
+      {{"--volume", "35"}, "3", {.volume = 35}, 3, false},
+      {{"--scale", "1"}, "3", {.scale = 1}, 3, false},
+      {{}, "", {}, {}, false},  // set but empty: as if unset
+      {{"--scale", "0"}, nullptr, {}, {}, true},
+      {{"--scale", "5"}, nullptr, {}, {}, true},
+      {{"--scale", "2.5"}, nullptr, {}, {}, true},
+      {{"--scale", "-1"}, nullptr, {}, {}, true},
+      {{"--scale"}, nullptr, {}, {}, true},
+      {{"--scale="}, nullptr, {}, {}, true},
+      {{"--scale=", "2"}, nullptr, {}, {}, true},  // an empty value is the value
+      {{"--volume", "101"}, nullptr, {}, {}, true},
+      {{"--volume", "x"}, nullptr, {}, {}, true},
+      {{"--mute=1"}, nullptr, {}, {}, true},
+      {{"--loud"}, nullptr, {}, {}, true},
+      {{"--loud=3"}, nullptr, {}, {}, true},
+      {{"-scale=2"}, nullptr, {}, {}, true},
+      {{}, "9", {}, {}, true},
+      {{"--scale", "2"}, "two", {}, {}, true},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -43,9 +48,59 @@ TEST(OptionsTest, ReadsTheCommandLineAndTheEnvironment) {
     const Options options = ReadOptions(c.arguments, c.scale_variable);
     EXPECT_EQ(!options.error.empty(), c.error) << options.error;
     if (c.error) continue;
-    EXPECT_EQ(options.scale, c.scale);
-    EXPECT_EQ(options.volume, c.volume);
-    EXPECT_EQ(options.mute, c.mute);
+    EXPECT_EQ(options.chosen, c.chosen);
+    EXPECT_EQ(options.environment_scale, c.environment_scale);
+    EXPECT_FALSE(options.help || options.version);
+  }
+}
+
+// --help and --version end the reading: nothing after them is looked at.
+TEST(OptionsTest, HelpAndVersionEndTheReading) {
+  const struct {
+    std::vector<const char*> arguments;
+    bool help, version, error;
+  } cases[] = {
+      {{"--help"}, true, false, false},
+      {{"--version"}, false, true, false},
+      {{"--scale", "2", "--help", "--loud"}, true, false, false},
+      {{"--version", "--help"}, false, true, false},
+      {{"--loud", "--help"}, false, false, true},
+      {{"--help=all"}, false, false, true},
+      {{"-h"}, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.size() > 1 ? std::string(c.arguments[0]) + " ..." : c.arguments[0]);
+    const Options options = ReadOptions(c.arguments, nullptr);
+    EXPECT_EQ(!options.error.empty(), c.error) << options.error;
+    EXPECT_EQ(options.help, c.help);
+    EXPECT_EQ(options.version, c.version);
+  }
+}
+
+// The help names every key and option, where things are kept and every exit status.
+TEST(OptionsTest, HelpTellsKeysOptionsFilesAndExitStatuses) {
+  const std::string help = kHelpText;
+  for (const char* part : {"A, D", "Q ", "E ", "P ", "M ", "--scale N", "--volume N", "--mute", "--record FILE",
+                           "--no-record", "--replay FILE", "--help", "--version", "BRENNOK_SCALE",
+                           "~/.config/brennok/settings", "~/.local/share/brennok/replays", "current folder",
+                           "\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "})
+    EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+// The scale of a run: the command line, else BRENNOK_SCALE, else the kept one.
+TEST(OptionsTest, ChosenScaleTakesTheCommandLineThenTheEnvironmentThenTheKeptOne) {
+  const struct {
+    std::vector<const char*> arguments;
+    const char* scale_variable;
+    std::optional<int> kept, scale;
+  } cases[] = {
+      {{}, nullptr, {}, {}},       {{}, nullptr, 3, 3},          {{}, "2", 3, 2},
+      {{"--scale=1"}, "2", 3, 1}, {{"--scale", "4"}, nullptr, {}, 4},
+  };
+  for (const auto& c : cases) {
+    const Options options = ReadOptions(c.arguments, c.scale_variable);
+    ASSERT_TRUE(options.error.empty()) << options.error;
+    EXPECT_EQ(ChosenScale(options, Settings{.scale = c.kept}), c.scale);
   }
 }
 
@@ -59,6 +114,10 @@ TEST(OptionsTest, ReadsWhereTheReplayGoes) {
   } cases[] = {
       {{}, "", false, "", false},  // the replay folder
       {{"--record", "run.replay"}, "run.replay", false, "", false},
+      {{"--record=my=run.replay"}, "my=run.replay", false, "", false},
+      {{"--replay=old.replay"}, "", false, "old.replay", false},
+      {{"--record="}, "", false, "", true},
+      {{"--no-record=yes"}, "", false, "", true},
       {{"--no-record", "--mute"}, "", true, "", false},
       {{"--replay", "old.replay", "--scale", "2"}, "", false, "old.replay", false},
       {{"--record"}, "", false, "", true},

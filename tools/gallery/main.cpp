@@ -14,12 +14,6 @@
 #include "tools/gallery/ContactSheet.h"
 #include "tools/gallery/LabelFont.h"
 
-namespace {
-
-constexpr const char* kLabelFontPath = "/usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf";
-
-}  // namespace
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
@@ -41,10 +35,10 @@ int main(int argc, char** argv) {
       ++failures;
     }
   }
-  const LabelFont font(kLabelFontPath, 15);
-  const LabelFont heading_font(kLabelFontPath, 26);
+  const LabelFont font(BRENNOK_LABEL_FONT, 15);
+  const LabelFont heading_font(BRENNOK_LABEL_FONT, 26);
   if (!font.ok() || !heading_font.ok()) {
-    std::fprintf(stderr, "cannot open the label font %s\n", kLabelFontPath);
+    std::fprintf(stderr, "cannot open the label font %s\n", BRENNOK_LABEL_FONT);
     return 1;
   }
   const std::string sheet = (out / "contact-sheet.png").string();

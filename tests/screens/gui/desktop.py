@@ -69,6 +69,8 @@ class Desktop:
         # The single-instance lock lives here: this run never meets another game.
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="runtime.", dir=workdir)
         os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
+        # The games of this desktop keep their settings here, and start from none.
+        self.env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="config.", dir=workdir)
 
     def _start_xvfb(self):
         display = 91
@@ -100,6 +102,7 @@ class Desktop:
             self.xvfb.terminate()
             self.xvfb.wait(10)
         shutil.rmtree(self.env["XDG_RUNTIME_DIR"], ignore_errors=True)
+        shutil.rmtree(self.env["XDG_CONFIG_HOME"], ignore_errors=True)
 
     # Commands on the display.
     def run(self, *args, check=True):

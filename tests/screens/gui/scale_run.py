@@ -8,7 +8,8 @@ every window's client area must be twice its size at twice its place, every
 pixel of the game's own headless snapshot (brennok-sim) a 2 x 2 block of the
 same colour on screen, and the pointer on a control's last device pixel must
 light and click that control (one pixel further it is outside). Then
-BRENNOK_SCALE=1 and --scale 1 bring the usual size back. With SCREENSHOT the
+BRENNOK_SCALE=1 and --scale 1 bring the usual size back, and the next run
+without either keeps the scale the command line chose. With SCREENSHOT the
 battle at scale 2 is saved there as a PNG file. Exit status 0 when every
 check passes.
 """
@@ -160,8 +161,9 @@ class ScaleRun:
         self.blocks_match(SHOP, (0, 0, SHOP[2], SHOP[3]), ref["shop"], "the whole shop, pixel for pixel at scale 2")
         self.stop()
 
-        # The environment and the command line choose the scale themselves.
-        for arguments, variable in (((), "1"), (("--scale", "1"), "2")):
+        # The environment and the command line choose the scale themselves;
+        # the command line's is kept, and the next run without either takes it.
+        for arguments, variable in (((), "1"), (("--scale", "1"), "2"), ((), None)):
             self.start(*arguments, scale_variable=variable)
             self.window_at("Brennok", INTRO)
             self.stop()
