@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A replay read from a file is checked up to its end before it runs; a file
 // that does not end (it grows as it is read) is refused at the bound.
-TEST(Replays, AFileThatNeverEndsIsRefusedAtTheBound) {
+TEST(ReplayFiles, AFileThatNeverEndsIsRefusedAtTheBound) {
   const std::string comment = "#" + std::string(ScriptReader::kMaxLineLength - 1, 'x') + "\n";
   const std::string start = "start battle\n";
   ScriptReader endless(
@@ -209,7 +209,7 @@ TEST(Replays, AFileThatNeverEndsIsRefusedAtTheBound) {
 
 // A replay's lines are read twice, checked then run: a file that cannot be
 // read again (a pipe) is refused at once.
-TEST(Replays, APipeCannotHoldAReplay) {
+TEST(ReplayFiles, APipeCannotHoldAReplay) {
   const std::string text = std::string(ScriptRunner::kReplayHeader) + "\nstart battle\n";
   ScriptReader piped(
       "standard input",
