@@ -18,6 +18,15 @@ namespace {
 
 constexpr std::int64_t kTicksGiveUpMicros = 3600LL * 1000 * 1000;  // one virtual hour
 constexpr std::int64_t kClockLimitMicros = static_cast<std::int64_t>(ScriptRunner::kClockLimitMs) * 1000;
+constexpr std::int64_t kMaxGameMicrosWithoutExpect =
+    static_cast<std::int64_t>(ScriptRunner::kMaxGameMsWithoutExpect) * 1000;
+
+// What a replay may hold besides comments: what the recorder writes.
+bool IsReplayCommand(std::string_view command) {
+  for (std::string_view allowed : {"start", "wait", "ticks", "skip", "key", "mouse", "close", "expect"})
+    if (command == allowed) return true;
+  return false;
+}
 
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
@@ -90,7 +99,11 @@ const GameStateField* FieldNamed(std::string_view name) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(Game& game, ScriptDriver& driver, std::string program)
-    : game_(game), driver_(driver), program_(std::move(program)), script_micros_(game.windows.NowMicros()) {}
+    : game_(game),
+      driver_(driver),
+      program_(std::move(program)),
+      script_micros_(game.windows.NowMicros()),
+      expect_micros_(script_micros_) {}
 
 ScriptRunner::~ScriptRunner() = default;
 
@@ -104,12 +117,47 @@ int ScriptRunner::RunScript(std::string_view script, std::ostream& errors) {
 }
 
 int ScriptRunner::RunScript(ScriptReader& script, std::ostream& errors) {
+  if (Ended()) return 0;  // nothing can happen any more: read nothing
+  if (script.Peek(kReplayHeader.size()) == kReplayHeader) return RunReplay(script, errors);
+  return RunLines(script, errors);
+}
+
+int ScriptRunner::RunReplay(ScriptReader& script, std::ostream& errors) {
+  if (Ended()) return 0;
+  if (!script.Rewindable()) {
+    errors << Printable(program_ + ": cannot read " + script.Name() +
+                        ": a replay is checked whole before it runs, so it must be a file, not a pipe")
+           << "\n";
+    return 1;
+  }
+  replay_ = true;
+  int status = CheckReplay(script, errors);
+  if (status == 0) {
+    script.Rewind(script.Offset());
+    status = RunLines(script, errors);
+  }
+  replay_ = false;
+  return status;
+}
+
+int ScriptRunner::CheckReplay(ScriptReader& script, std::ostream& errors) {
+  const std::int64_t micros = script_micros_, expect_micros = expect_micros_;
+  const bool started = started_;
+  checking_ = true;
+  const int status = RunLines(script, errors);
+  checking_ = false;
+  script_micros_ = micros;
+  expect_micros_ = expect_micros;
+  started_ = started;
+  return status;
+}
+
+int ScriptRunner::RunLines(ScriptReader& script, std::ostream& errors) {
   const auto fail = [&](std::size_t number, const std::string& reason) {
     Flush();
-    errors << "line " << number << ": " << reason << "\n";
+    errors << Printable("line " + std::to_string(number) + ": " + reason) << "\n";
     return 2;
   };
-  if (Ended()) return 0;  // nothing can happen any more: read nothing
   std::string line;
   for (std::size_t number = 1;; ++number) {
     switch (script.Next(line)) {
@@ -126,15 +174,18 @@ int ScriptRunner::RunScript(ScriptReader& script, std::ostream& errors) {
         return fail(number, "the script breaks off in this line (it has no line end)");
       case ScriptReader::Result::kReadError:
         Flush();
-        errors << program_ << ": cannot read " << script.Name() << ": " << script.Error() << "\n";
+        errors << Printable(program_ + ": cannot read " + script.Name() + ": " + script.Error()) << "\n";
         return 1;
     }
+    if (replay_ && script.Offset() > kMaxReplayBytes)
+      return fail(number, "the replay goes on past " + std::to_string(kMaxReplayBytes >> 20) +
+                              " MiB, longer than any recording");
     if (const std::optional<unsigned char> byte = ForbiddenCharacter(line)) {
       static const char* hex = "0123456789abcdef";
       return fail(number, std::string("the line holds the control character 0x") + hex[*byte >> 4] +
                               hex[*byte & 0xF]);
     }
-    if (!started_) CheckBuild(line, errors);
+    if (!started_ && !checking_) CheckBuild(line, errors);
     try {
       Run(line);
     } catch (const ScriptDrift& drift) {
@@ -157,6 +208,9 @@ void ScriptRunner::Run(std::string_view line) {
   if (words.empty() || words[0].front() == '#') return;
   const std::string_view command = words[0];
   if (Ended()) throw ScriptError("the program has ended");
+  if (replay_ && !IsReplayCommand(command))
+    throw ScriptError("a replay holds only start, wait, ticks, skip, key, mouse, close and expect, not " +
+                      std::string(command));
 
   if (command == "start") {
     NeedWords(words, 2, "start battle | start intro");
@@ -198,15 +252,13 @@ bool ScriptRunner::RunCommand(const std::vector<std::string_view>&) { return fal
 
 void ScriptRunner::Start(std::string_view what) {
   if (started_) throw ScriptError("the game has already started");
-  if (what == "battle") {
-    started_ = true;
+  if (what != "battle" && what != "intro") throw ScriptError("start takes 'battle' or 'intro'");
+  started_ = true;
+  if (checking_) return;
+  if (what == "battle")
     game_.Form5.Show();
-  } else if (what == "intro") {
-    started_ = true;
+  else
     game_.Start();
-  } else {
-    throw ScriptError("start takes 'battle' or 'intro'");
-  }
 }
 
 FormSlotBase& ScriptRunner::SlotNamed(std::string_view name) const {
@@ -220,16 +272,25 @@ void ScriptRunner::Wait(std::string_view ms_text) {
   const std::int64_t end = script_micros_ + std::llround(ms * 1000.0);
   if (end > kClockLimitMicros)
     throw ScriptError("the virtual clock stops at " + ShortestNumber(kClockLimitMs) + " ms");
-  driver_.AdvanceTo(game_.windows, end);
+  NeedExpectBy(end);
+  if (!checking_) driver_.AdvanceTo(game_.windows, end);
   script_micros_ = end;
+}
+
+void ScriptRunner::NeedExpectBy(std::int64_t end_micros) const {
+  if (replay_ && end_micros - expect_micros_ > kMaxGameMicrosWithoutExpect)
+    throw ScriptError("more than " + ShortestNumber(kMaxGameMsWithoutExpect) +
+                      " ms of game time would pass without an expect line");
 }
 
 void ScriptRunner::Ticks(std::string_view timer_name, long long count) {
   const std::size_t dot = timer_name.find('.');
   if (dot == std::string_view::npos) throw ScriptError("ticks takes FORM.TIMER, e.g. Form5.Timer2");
   FormSlotBase& slot = SlotNamed(timer_name.substr(0, dot));
+  if (checking_) return;  // the time it takes shows only as it runs
   const std::string name(timer_name.substr(dot + 1));
-  const std::int64_t give_up = std::min(script_micros_ + kTicksGiveUpMicros, kClockLimitMicros);
+  std::int64_t give_up = std::min(script_micros_ + kTicksGiveUpMicros, kClockLimitMicros);
+  if (replay_) give_up = std::min(give_up, expect_micros_ + kMaxGameMicrosWithoutExpect);
   for (long long fired = 0; fired < count && !Ended();) {
     Form* form = slot.GetForm();
     if (!form) throw ScriptError(slot.Name() + " is not loaded");
@@ -239,6 +300,7 @@ void ScriptRunner::Ticks(std::string_view timer_name, long long count) {
     const Timer* ticked = driver_.Step(game_.windows, give_up);
     if (ticked) script_micros_ = due;
     if (!ticked && Ended()) return;
+    if (!ticked && replay_) NeedExpectBy(give_up + 1);
     if (!ticked)
       throw ScriptError(std::string(timer_name) + " fired only " + std::to_string(fired) + " of " +
                         std::to_string(count) + " times (no timer due within an hour)");
@@ -249,7 +311,9 @@ void ScriptRunner::Ticks(std::string_view timer_name, long long count) {
 void ScriptRunner::Skip(std::string_view timer_name, long long count) {
   const std::size_t dot = timer_name.find('.');
   if (dot == std::string_view::npos) throw ScriptError("skip takes FORM.TIMER, e.g. Form5.Timer2");
-  Form* form = SlotNamed(timer_name.substr(0, dot)).GetForm();
+  FormSlotBase& slot = SlotNamed(timer_name.substr(0, dot));
+  if (checking_) return;
+  Form* form = slot.GetForm();
   const Timer* timer = form ? form->FindTimer(std::string(timer_name.substr(dot + 1))) : nullptr;
   if (form && !timer) throw ScriptError("unknown timer " + std::string(timer_name));
   // A timer of a form that is not loaded is not running either.
@@ -259,6 +323,17 @@ void ScriptRunner::Skip(std::string_view timer_name, long long count) {
 
 void ScriptRunner::Expect(const std::vector<std::string_view>& words) {
   if (words.size() < 3 || words.size() % 2 == 0) throw ScriptError("usage: expect FIELD VALUE [FIELD VALUE ...]");
+  if (checking_) {
+    if (state_names_.empty()) {
+      for (StateItem& item : ReportState(game_)) state_names_.push_back(std::move(item.name));
+      std::sort(state_names_.begin(), state_names_.end());
+    }
+    for (std::size_t i = 1; i < words.size(); i += 2)
+      if (!std::binary_search(state_names_.begin(), state_names_.end(), words[i]))
+        throw ScriptError("unknown field " + std::string(words[i]));
+    expect_micros_ = script_micros_;
+    return;
+  }
   const std::vector<StateItem> state = ReportState(game_);
   std::vector<const StateItem*> items;
   for (std::size_t i = 1; i < words.size(); i += 2) {
@@ -272,6 +347,7 @@ void ScriptRunner::Expect(const std::vector<std::string_view>& words) {
       throw ScriptDrift("drift: " + items[i]->name + " is " + items[i]->value + ", the recording says " +
                         std::string(recorded));
   }
+  expect_micros_ = script_micros_;
 }
 
 void ScriptRunner::CheckBuild(std::string_view line, std::ostream& errors) {
@@ -279,8 +355,9 @@ void ScriptRunner::CheckBuild(std::string_view line, std::ostream& errors) {
   if (build_checked_ || words.size() != 3 || words[0] != "#" || words[1] != "build") return;
   build_checked_ = true;
   if (words[2] != BuildVersion())
-    errors << program_ << ": this replay was recorded by build " << words[2] << ", this is build " << BuildVersion()
-           << ": it may drift\n";
+    errors << Printable(program_ + ": this replay was recorded by build " + std::string(words[2]) +
+                        ", this is build " + BuildVersion() + ": it may drift")
+           << "\n";
 }
 
 void ScriptRunner::Key(const std::vector<std::string_view>& words) {
@@ -289,7 +366,7 @@ void ScriptRunner::Key(const std::vector<std::string_view>& words) {
   const std::string_view key = words[2];
   if (key.size() != 1 || std::string_view("ADQE").find(key[0]) == std::string_view::npos)
     throw ScriptError("unknown key " + std::string(key) + " (A, D, Q or E)");
-  driver_.SetKey(key[0], words[1] == "down");
+  if (!checking_) driver_.SetKey(key[0], words[1] == "down");
 }
 
 void ScriptRunner::PointAndDispatch(Form& form, MouseAction action, int button, double x, double y) {
@@ -307,6 +384,7 @@ void ScriptRunner::Mouse(const std::vector<std::string_view>& words) {
   FormSlotBase& slot = SlotNamed(words.size() == 5 ? words[2] : "Form5");
   const double x = Number(words[words.size() - 2], "X", -kMaxPoint, kMaxPoint);
   const double y = Number(words[words.size() - 1], "Y", -kMaxPoint, kMaxPoint);
+  if (checking_) return;
   if (Form* form = slot.GetForm(); form && form->Visible())
     PointAndDispatch(*form, action, action == MouseAction::Move ? 0 : 1, x, y);
 }
@@ -334,8 +412,10 @@ void ScriptRunner::ControlEvent(std::string_view verb, std::string_view form_nam
 }
 
 void ScriptRunner::Close(std::string_view form_name) {
+  FormSlotBase& slot = SlotNamed(form_name);
+  if (checking_) return;
   // As the frame's close button: only a window on the screen has one.
-  if (Form* form = SlotNamed(form_name).GetForm(); form && form->Visible()) game_.windows.DispatchFrameClose(*form);
+  if (Form* form = slot.GetForm(); form && form->Visible()) game_.windows.DispatchFrameClose(*form);
 }
 
 void ScriptRunner::Set(std::string_view field_name, std::string_view value) {

@@ -17,20 +17,35 @@ constexpr const char* kShopLabels[] = {"Label1", "Label10", "Label11", "Label12"
 constexpr const char* kNone = "none";
 
 // A caption as one word, in double quotes.
-std::string CaptionWord(const std::string& caption) {
-  static const char* hex = "0123456789abcdef";
-  std::string word = "\"";
-  for (char c : caption) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte <= 0x20 || byte == 0x7F || c == '"' || c == '\\') {
-      word += "\\x";
-      word += hex[byte >> 4];
-      word += hex[byte & 0xF];
-    } else {
-      word += c;
-    }
+std::string CaptionWord(const std::string& caption) { return "\"" + Printable(caption, " \"\\") + "\""; }
+
+// The length of the well-formed UTF-8 character that `text` begins with,
+// with its code point in `code`; 0 when it begins with none.
+std::size_t Utf8Character(std::string_view text, char32_t& code) {
+  const auto byte = [text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  std::size_t length = 0;
+  char32_t lowest = 0;  // below it, the same character written longer than it needs
+  if (byte(0) >= 0xC2 && byte(0) <= 0xDF) {
+    length = 2, lowest = 0x80, code = byte(0) & 0x1F;
+  } else if (byte(0) >= 0xE0 && byte(0) <= 0xEF) {
+    length = 3, lowest = 0x800, code = byte(0) & 0x0F;
+  } else if (byte(0) >= 0xF0 && byte(0) <= 0xF4) {
+    length = 4, lowest = 0x10000, code = byte(0) & 0x07;
+  } else {
+    return 0;
   }
-  return word + "\"";
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i) & 0x3F);
+  }
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  return code < lowest || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+bool BidirectionalControl(char32_t code) {
+  return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069);
 }
 
 // The hint banner in the battle screen's hint box.
@@ -49,6 +64,38 @@ std::string Shown(const Control* control) {
 }
 
 }  // namespace
+
+std::string Printable(std::string_view text, std::string_view also) {
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  const auto escape = [&out](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    out += "\\x";
+    out += hex[byte >> 4];
+    out += hex[byte & 0xF];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) {
+      if (byte < 0x20 || byte == 0x7F || also.find(text[i]) != std::string_view::npos)
+        escape(text[i]);
+      else
+        out += text[i];
+      ++i;
+      continue;
+    }
+    char32_t code = 0;
+    const std::size_t length = Utf8Character(text.substr(i), code);
+    if (length == 0) {
+      escape(text[i++]);
+      continue;
+    }
+    const bool printable = code >= 0xA0 && !BidirectionalControl(code);
+    for (std::size_t end = i + length; i < end; ++i) printable ? void(out += text[i]) : escape(text[i]);
+  }
+  return out;
+}
 
 std::string ShortestNumber(double value) {
   char buffer[64];

@@ -9,8 +9,9 @@
 // - `Form5.Image1`, `Form5.Label3`, `Form5.Picture2`, `Form5.Picture3`:
 //   `visible` or `hidden`;
 // - `Form5.Label1.Caption`, `Form5.Label3.Caption` (the money shown, the
-//   rescue countdown): the caption in double quotes, a space, a double quote,
-//   a backslash and control characters written as `\xHH` (`"151"`, `""`);
+//   rescue countdown): the caption in double quotes, as Printable() writes
+//   it with a space, a double quote and a backslash also written as `\xHH`
+//   (`"151"`, `""`, `"1\x202"`);
 // - `Form5.Picture3.Picture`: the hint banner shown, `Form11.PictureN`, or
 //   `none`;
 // - `Form5.TimerN.Enabled` (`true` or `false`) and `Form5.TimerN.Interval`
@@ -23,6 +24,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Game;
@@ -37,3 +39,15 @@ std::vector<StateItem> ReportState(const Game& game);
 // A number as the report writes it: the shortest text that reads back as the
 // same number, in plain digits below 1e16 (`1000000000`, `15.625`).
 std::string ShortestNumber(double value);
+
+// Text as it may reach a terminal or a replay: every byte that is not part
+// of a printable character is written as `\xHH` (two lower-case hex digits),
+// and so is every ASCII character of `also`. Printable are the ASCII characters
+// from the space to `~`, and whole UTF-8 characters from U+00A0 on except the
+// bidirectional controls (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066
+// to U+2069). Not printable: the C0 controls, DEL, the C1 controls (the bytes
+// 0x80 to 0x9F alone, and U+0080 to U+009F written in UTF-8), the
+// bidirectional controls and any byte that is not part of a well-formed UTF-8
+// character, so nothing from a file can move a terminal's cursor, set its
+// title or turn the text around.
+std::string Printable(std::string_view text, std::string_view also = {});

@@ -1,23 +1,18 @@
 #include "app/Watch.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <optional>
 
 #include "app/ScriptReader.h"
 #include "app/ScriptRunner.h"
+#include "app/StateReport.h"
 
 int WatchReplay(const std::string& file, Game& game, ScriptDriver& driver, std::ostream& errors) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    errors << "brennok: cannot read " << file << ": " << std::strerror(errno) << "\n";
+  std::string error;
+  std::optional<ScriptReader> script = ScriptReader::OpenFile(file, error);
+  if (!script) {
+    errors << Printable("brennok: cannot read " + file + ": " + error) << "\n";
     return 1;
   }
-  ScriptReader script = ScriptReader::FromDescriptor(file, fd);
   ScriptRunner runner(game, driver, "brennok");
-  const int status = runner.RunScript(script, errors);
-  ::close(fd);
-  return status;
+  return runner.RunReplay(*script, errors);
 }

@@ -23,3 +23,6 @@ bool ReadPng(const std::string& path, RgbaImage& out);
 
 // Writes the picture as an opaque 8-bit RGB PNG. Returns false on failure.
 bool WritePng(const Picture& picture, const std::string& path);
+// The same PNG in memory, for a caller that chooses how the file is made;
+// empty on failure.
+std::vector<std::uint8_t> EncodePng(const Picture& picture);

@@ -1,5 +1,6 @@
 // The script runner on the headless backend: what it asks of the backend
-// (the pointer, the time); and the state report its drift checks read.
+// (the pointer, the time); the state report its drift checks read, and how
+// text that may reach a terminal is written.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -124,6 +125,44 @@ TEST(StateReport, WritesNumbersInTheirShortestPlainDigits) {
   const std::pair<double, const char*> cases[] = {
       {420, "420"}, {-540.5, "-540.5"}, {0.9, "0.9"}, {1e9, "1000000000"}, {0.1 + 0.2, "0.30000000000000004"}, {1e300, "1e+300"}};
   for (const auto& [number, text] : cases) EXPECT_EQ(ShortestNumber(number), text) << text;
+}
+
+TEST(Printable, WritesEveryByteOfWhatIsNotPrintableAsHex) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"plain ASCII, from space to ~", "plain ASCII, from space to ~"},
+      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},  // C0
+      {"a\x7f", "a\\x7f"},                         // DEL
+      {"\x9d" "2;T\x9c", "\\x9d2;T\\x9c"},          // C1 bytes alone
+      {"\xc2\x85\xc2\x9b", "\\xc2\\x85\\xc2\\x9b"},   // C1 written in UTF-8
+      {"\xc2\xa0Деньги 😀", "\xc2\xa0Деньги 😀"},    // from U+00A0 on: printable
+      {"a\xe2\x80\xae" "b", "a\\xe2\\x80\\xaeb"},       // U+202E, right-to-left override
+      {"\xe2\x80\xaa\xe2\x80\xac", "\\xe2\\x80\\xaa\\xe2\\x80\\xac"},
+      {"\xe2\x80\x8e\xe2\x80\x8f", "\\xe2\\x80\\x8e\\xe2\\x80\\x8f"},  // U+200E, U+200F
+      {"\xe2\x81\xa6\xe2\x81\xa9", "\\xe2\\x81\\xa6\\xe2\\x81\\xa9"},  // U+2066, U+2069
+      {"\xd8\x9c", "\\xd8\\x9c"},                  // U+061C, Arabic letter mark
+      {"\xe2\x80\xad\xe2\x81\xa5", "\\xe2\\x80\\xad\xe2\x81\xa5"},  // U+202D is one, U+2065 is not
+      // Bytes that are not well-formed UTF-8, each on its own.
+      {"\x80x", "\\x80x"},
+      {"\xc0\x80", "\\xc0\\x80"},                  // overlong
+      {"\xe0\x80\xaf", "\\xe0\\x80\\xaf"},
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},          // a surrogate
+      {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},  // past U+10FFFF
+      {"\xe2\x82", "\\xe2\\x82"},                  // cut short at the end
+      {"\xe2\x82" "A", "\\xe2\\x82" "A"},
+  };
+  for (const auto& [text, written] : cases) EXPECT_EQ(Printable(text), written) << written;
+  EXPECT_EQ(Printable("a \"b\\", " \"\\"), "a\\x20\\x22b\\x5c");
+}
+
+TEST(StateReport, WritesCaptionsAsPrintableWords) {
+  Runner run;
+  ASSERT_EQ(run.Run("start battle\n"), 0) << run.errors;
+  run.game.Form5->Label1.SetCaption("1\xc2\x85 \xe2\x80\xae" "2");
+  const std::vector<StateItem> report = ReportState(run.game);
+  const auto caption =
+      std::find_if(report.begin(), report.end(), [](const StateItem& item) { return item.name == "Form5.Label1.Caption"; });
+  ASSERT_NE(caption, report.end());
+  EXPECT_EQ(caption->value, "\"1\\xc2\\x85\\x20\\xe2\\x80\\xae2\"");
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -77,7 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"UnknownTimer", "start battle\nticks Form5.Timer99 1\n", "line 2: unknown timer Form5.Timer99"},
         BadScript{"TimerOfUnloadedForm", "start battle\nticks Form9.Timer1 1\n", "line 2: Form9 is not loaded"},
         BadScript{"UnknownKey", "start battle\nkey down Z\n", "line 2: unknown key Z (A, D, Q or E)"},
-        BadScript{"SnapOfUnloadedForm", "start battle\nsnap Form10 /tmp/x.png\n", "line 2: Form10 is not loaded"},
         BadScript{"CloseOfUnknownForm", "start battle\nclose Form99\n", "line 2: unknown form Form99"},
         BadScript{"CloseWithoutForm", "start battle\nclose\n", "line 2: usage: close FORM"},
         // Files that are empty, cut short or not a script at all.
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"BinaryWithNoLineEnd", "\x7f" "ELF\x02\x01\x01", "line 1: the script breaks off in this line (it has no line end)"},
         BadScript{"WideCharacters", "\xff\xfes\0t\0a\0r\0t\0\n\0"s, "line 1: the line holds the control character 0x00"},
         BadScript{"MangledNumber", "start battle\nwait 15.6.25\n", "line 2: MS is not a number: 15.6.25"},
-        BadScript{"Garbage", "start battle\n\x89PNG\r\n\x1a\n", "line 2: unknown command \x89PNG"},
+        BadScript{"Garbage", "start battle\n\x89PNG\r\n\x1a\n", "line 2: unknown command \\x89PNG"},
         BadScript{"ControlCharacter", "start battle\n\x1a\n", "line 2: the line holds the control character 0x1a"},
         BadScript{"NulByte", "start battle\nwait \0 1\n"s, "line 2: the line holds the control character 0x00"},
         BadScript{"Delete", "start battle\ndump\x7f\n", "line 2: the line holds the control character 0x7f"},
@@ -315,17 +316,79 @@ TEST(ScriptFiles, AnEndlessLineStopsAtTheLimit) {
   EXPECT_EQ(errors.str(), "line 1: the line is longer than 16384 characters\n");
 }
 
+// A regular file is read again from its start, no further than the first
+// reading went, however it grew since.
+TEST(ScriptFiles, AFileIsReadAgainAsFarAsItWasRead) {
+  char folder[] = "/tmp/brennok-script.XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/script";
+  const auto append = [&path](const char* text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    ASSERT_EQ(::write(fd, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+    ::close(fd);
+  };
+  append("start battle\nwait 16\n");
+  std::string error;
+  std::optional<ScriptReader> reader = ScriptReader::OpenFile(path, error);
+  ASSERT_TRUE(reader) << error;
+  EXPECT_TRUE(reader->Rewindable());
+  EXPECT_EQ(reader->Peek(5), "start");
+  const auto all_lines = [&reader] {
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader->Next(line) == ScriptReader::Result::kLine) lines.push_back(line);
+    return lines;
+  };
+  const std::vector<std::string> first = {"start battle", "wait 16"};
+  EXPECT_EQ(all_lines(), first);
+  const std::uint64_t read = reader->Offset();
+  EXPECT_EQ(read, 21u);
+  append("dump\n");
+  reader->Rewind(read);
+  EXPECT_EQ(all_lines(), first);
+  reader->Rewind(ScriptReader::kWhole);
+  EXPECT_EQ(all_lines(), (std::vector<std::string>{"start battle", "wait 16", "dump"}));
+  reader.reset();
+  ::unlink(path.c_str());
+  ::rmdir(folder);
+}
+
+// A script file must be a regular file; anything else is refused at once,
+// without waiting on it (a named pipe with no writer).
+TEST(ScriptFiles, OnlyARegularFileOpens) {
+  char folder[] = "/tmp/brennok-script.XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {fifo, "a named pipe, not a regular file"},
+      {"/dev/zero", "a character device, not a regular file"},
+      {folder, "a folder, not a regular file"},
+      {std::string(folder) + "/missing", std::strerror(ENOENT)},
+  };
+  for (const auto& [path, reason] : cases) {
+    std::string error;
+    EXPECT_FALSE(ScriptReader::OpenFile(path, error)) << path;
+    EXPECT_EQ(error, reason) << path;
+  }
+  ::unlink(fifo.c_str());
+  ::rmdir(folder);
+}
+
 // Lines are whole however the reads cut the script.
 TEST(ScriptFiles, ReadsLinesAcrossEveryCut) {
   const std::string script = "start battle\n# " + std::string(100, 'x') + "\nwait 16\ndump\n";
   for (std::size_t piece = 1; piece <= 7; ++piece) {
     auto rest = std::make_shared<std::string_view>(script);
-    ScriptReader reader("pieces", [rest, piece](char* buffer, std::size_t size, std::string&) -> long {
-      const std::size_t n = std::min({size, piece, rest->size()});
-      std::copy_n(rest->data(), n, buffer);
-      rest->remove_prefix(n);
-      return static_cast<long>(n);
-    });
+    ScriptReader reader(
+        "pieces",
+        [rest, piece](char* buffer, std::size_t size, std::uint64_t, std::string&) -> long {
+          const std::size_t n = std::min({size, piece, rest->size()});
+          std::copy_n(rest->data(), n, buffer);
+          rest->remove_prefix(n);
+          return static_cast<long>(n);
+        },
+        false);
     std::vector<std::string> lines;
     std::string line;
     while (reader.Next(line) == ScriptReader::Result::kLine) lines.push_back(line);
@@ -336,16 +399,19 @@ TEST(ScriptFiles, ReadsLinesAcrossEveryCut) {
 
 TEST(ScriptFiles, AReadErrorAfterSomeLinesIsStatusOne) {
   int reads = 0;
-  ScriptReader reader("flaky", [&reads](char* buffer, std::size_t size, std::string& error) -> long {
-    if (++reads > 1) {
-      error = "Input/output error";
-      return -1;
-    }
-    const std::string_view text = "start battle\ndump\n";
-    const std::size_t n = std::min(size, text.size());
-    std::copy_n(text.data(), n, buffer);
-    return static_cast<long>(n);
-  });
+  ScriptReader reader(
+      "flaky",
+      [&reads](char* buffer, std::size_t size, std::uint64_t, std::string& error) -> long {
+        if (++reads > 1) {
+          error = "Input/output error";
+          return -1;
+        }
+        const std::string_view text = "start battle\ndump\n";
+        const std::size_t n = std::min(size, text.size());
+        std::copy_n(text.data(), n, buffer);
+        return static_cast<long>(n);
+      },
+      false);
   std::ostringstream out, errors;
   sim::Simulator simulator(out, false);
   EXPECT_EQ(simulator.RunScript(reader, errors), 1);

@@ -26,17 +26,28 @@ expect() {
 }
 
 printf 'start battle\ndump\n' >"$work/good"
+printf 'start battle\nwait 1000\nexpect BattleClock -3\n' >"$work/good-replay"
 : >"$work/empty"
 : >"$work/stdin"
 
 expect "no script" 1 '^usage: brennok-sim' "$sim"
 expect "two scripts" 1 '^usage: brennok-sim' "$sim" "$work/good" "$work/good"
 expect "missing file" 1 "^brennok-sim: cannot read $work/missing: No such file or directory\$" "$sim" "$work/missing"
-expect "a folder" 1 "^brennok-sim: cannot read $work: Is a directory\$" "$sim" "$work"
-expect "endless line" 2 '^line 1: the line is longer than 16384 characters$' "$sim" /dev/zero
+expect "a folder" 1 "^brennok-sim: cannot read $work: a folder, not a regular file\$" "$sim" "$work"
+expect "unknown option" 1 '^usage: brennok-sim' "$sim" --fast "$work/good"
+expect "replay without a file" 1 '^usage: brennok-sim' "$sim" --replay
+expect "replay and a script" 1 '^usage: brennok-sim' "$sim" --replay "$work/good" "$work/good"
+expect "missing snap folder" 1 "^brennok-sim: cannot use the snap folder $work/none: No such file or directory\$" \
+  "$sim" --snap-dir "$work/none" "$work/good"
+expect "a device" 1 '^brennok-sim: cannot read /dev/zero: a character device, not a regular file$' "$sim" /dev/zero
+ln -s /dev/zero "$work/stdin.zero"
+expect "endless line on standard input" 2 '^line 1: the line is longer than 16384 characters$' \
+  bash -c '"$0" - <"$1"' "$sim" "$work/stdin.zero"
 expect "empty file" 2 "^line 1: the script ends before 'start battle' or 'start intro'\$" "$sim" "$work/empty"
 expect "good file" 0 '' "$sim" "$work/good"
 [[ $(grep -c '"state"' "$work/out") == 1 ]] || { echo "FAIL good file: no dump"; failures=$((failures + 1)); }
+expect "good replay" 0 '' "$sim" --trace --replay "$work/good-replay"
+grep -q '"handler":"Form5.Timer7_Timer"' "$work/out" || { echo "FAIL good replay: it did not run"; failures=$((failures + 1)); }
 cp "$work/good" "$work/stdin"
 expect "standard input" 0 '' "$sim" --trace -
 grep -q '"handler":"Form5.Form_Load"' "$work/out" || { echo "FAIL standard input: no trace"; failures=$((failures + 1)); }

@@ -1,9 +1,15 @@
 #include "tools/sim/Simulator.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "assets/Pictures.h"
 #include "battle/Form5.h"
+#include "platform/PngFile.h"
 #include "platform/Timer.h"
 #include "screens/Form9.h"
 #include "tools/sim/Json.h"
@@ -120,14 +126,51 @@ void Simulator::Dump() {
   }
   json << "]";
   if (dropped > 0) json << ",\"media_dropped\":" << dropped;
-  json << "}";
-  out_ << json.str() << "\n";
+  json << "}\n";
+  const std::string line = json.str();
+  SpendOutput(line.size());
+  out_ << line;
+}
+
+void Simulator::SpendOutput(std::uint64_t bytes) {
+  const double allowed = double(kOutputAllowanceBytes) + double(kOutputBytesPerSecond) * NowMs() / 1000;
+  if (double(output_bytes_ + bytes) > allowed)
+    throw ScriptError("dump and snap would write more than " + std::to_string(kOutputAllowanceBytes >> 20) +
+                      " MiB, and " + std::to_string(kOutputBytesPerSecond >> 20) +
+                      " MiB more for each second of virtual time");
+  output_bytes_ += bytes;
 }
 
 void Simulator::Snap(std::string_view form_name, std::string_view file) {
+  if (snap_folder_ < 0) throw ScriptError("snap writes only into a folder named with --snap-dir");
+  if (file.find('/') != std::string_view::npos || file.find("..") != std::string_view::npos)
+    throw ScriptError("snap writes a new file in the snap folder, named with no / or ..: " + std::string(file));
   Form* form = SlotNamed(form_name).GetForm();
   if (!form) throw ScriptError(std::string(form_name) + " is not loaded");
-  if (!backend_.Snapshot(*form, std::string(file))) throw ScriptError("cannot write " + std::string(file));
+  Picture picture;
+  backend_.Paint(*form, picture);
+  const std::vector<std::uint8_t> png = EncodePng(picture);
+  if (png.empty()) throw ScriptError("cannot make the picture of " + std::string(form_name));
+  SpendOutput(png.size());
+  const std::string name(file);
+  // Only a new file: never one that exists, nor through a link.
+  const int fd = ::openat(snap_folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) throw ScriptError("cannot write " + name + " in the snap folder: " + std::strerror(errno));
+  int error = 0;
+  for (std::size_t written = 0; written < png.size() && error == 0;) {
+    const ssize_t n = ::write(fd, png.data() + written, png.size() - written);
+    if (n > 0)
+      written += static_cast<std::size_t>(n);
+    else if (n == 0)
+      error = EIO;
+    else if (errno != EINTR)
+      error = errno;
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    ::unlinkat(snap_folder_, name.c_str(), 0);  // the file it made, cut short
+    throw ScriptError("cannot write " + name + " in the snap folder: " + std::strerror(error));
+  }
 }
 
 }  // namespace sim

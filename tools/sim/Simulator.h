@@ -8,8 +8,16 @@
 // runner (app/ScriptRunner.h) runs the commands that drive the game; the
 // simulator adds its output: JSON lines of dumps, with tracing every handler
 // run and every masked blit, the "ended" line, and pictures (`snap`).
+//
+// A script's output is bounded by the virtual time it runs: `dump` and
+// `snap` together write at most kOutputAllowanceBytes, and
+// kOutputBytesPerSecond more for each second of virtual time the script has
+// reached; past that, the line is an error. Pictures go only into the snap
+// folder, as new files named by a plain name (no `/`, no `..`): an existing
+// file or a link there is never written through.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -44,8 +52,15 @@ class Simulator : private HeadlessGame, public ScriptRunner {
  public:
   using HeadlessGame::kProgramFolder;
 
+  static constexpr std::uint64_t kOutputAllowanceBytes = 64ull << 20;
+  static constexpr std::uint64_t kOutputBytesPerSecond = 1ull << 20;
+
   Simulator(std::ostream& out, bool trace);
   ~Simulator() override;
+
+  // The folder `snap` writes into, an open descriptor (not closed here);
+  // without one, `snap` is an error.
+  void SetSnapFolder(int folder_fd) { snap_folder_ = folder_fd; }
 
   HeadlessBackend& backend() { return backend_; }
   WindowSystem& windows() { return windows_; }
@@ -63,9 +78,13 @@ class Simulator : private HeadlessGame, public ScriptRunner {
   double HandlerMs() const { return static_cast<double>(windows_.NowMicros()) / 1000.0; }
   void Dump();
   void Snap(std::string_view form_name, std::string_view file);
+  // Counts `bytes` more of output; throws ScriptError when that passes the bound.
+  void SpendOutput(std::uint64_t bytes);
 
   std::ostream& out_;
   bool trace_;
+  int snap_folder_ = -1;
+  std::uint64_t output_bytes_ = 0;  // written by dump and snap so far
 };
 
 }  // namespace sim

@@ -232,9 +232,12 @@ class Simulator:
         self.executable, self.workdir = executable, workdir
 
     def snap(self, script, form):
-        path = os.path.join(self.workdir, f"ref-{abs(hash((script, form)))}.png")
-        done = subprocess.run([self.executable, "-"], input=(script + f"\nsnap {form} {path}\n").encode(),
-                              capture_output=True, timeout=60)
+        name = f"ref-{abs(hash((script, form)))}.png"
+        path = os.path.join(self.workdir, name)
+        if os.path.exists(path):
+            return load_png(path)
+        done = subprocess.run([self.executable, "--snap-dir", self.workdir, "-"],
+                              input=(script + f"\nsnap {form} {name}\n").encode(), capture_output=True, timeout=60)
         if done.returncode != 0:
             raise Failure(f"brennok-sim failed: {done.stderr.decode(errors='replace')}")
         return load_png(path)

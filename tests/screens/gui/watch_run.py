@@ -10,7 +10,8 @@ its pointer where it last put it, exit 0, and record nothing. A replay whose
 `expect` line is wrong exits 3 with the drift message; while one plays, the
 viewer's click and keys change nothing, and closing its window ends it with
 status 0; a garbage or cut-off file exits 2 with the line that cannot run,
-one that cannot be read (missing, a folder) 1. Exit status 0 when every check
+one that cannot be read (missing, a folder, a named pipe nobody writes to)
+1 at once. Exit status 0 when every check
 passes.
 """
 
@@ -46,12 +47,14 @@ wait 300
 mouse down Form2 150 200
 wait 80
 mouse up Form2 150 200
+expect Form2 unloaded Form3 visible
 wait 500
 key down D
 wait 1200
 key up D
 mouse move 600 300
 wait 200
+expect Form5 visible PlayerX 420
 mouse down 600 300
 wait 600
 mouse up 600 300
@@ -60,7 +63,9 @@ wait 500
 key up A
 expect Form5 visible PlayerX 327.2000000000007
 mouse move {POINTER[0]} {POINTER[1]}
-wait 2500
+wait 1250
+expect PlayerX 327.2000000000007
+wait 1250
 """
 
 DRIFTING = """start intro
@@ -68,9 +73,7 @@ wait 300
 expect Form1 visible Form2 visible
 """
 
-LONG_INTRO = """start intro
-wait 60000
-"""
+LONG_INTRO = "start intro\n" + "wait 1000\nexpect Form10 unloaded\n" * 60
 
 BAD_FILES = [
     ("garbage", b"\x89PNG\r\n\x1a\n\x00\x00", "line 1: "),
@@ -148,7 +151,10 @@ class WatchRun:
             self.start(self.file(name, content))
             status, errors = self.finish(30)
             self.check(status == 2 and errors.startswith(message), f"a {name} file: status 2, {errors.strip()}")
-        for name, path in (("missing", os.path.join(self.workdir, "none.replay")), ("folder", self.workdir)):
+        fifo = os.path.join(self.workdir, "pipe.replay")
+        os.mkfifo(fifo)
+        for name, path in (("missing", os.path.join(self.workdir, "none.replay")), ("folder", self.workdir),
+                           ("named pipe", fifo)):
             self.start(path)
             status, errors = self.finish(30)
             self.check(status == 1 and errors.startswith(f"brennok: cannot read {path}: "),
