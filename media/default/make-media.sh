@@ -9,6 +9,9 @@
 # synthesised from scratch with sox, espeak-ng and the ffmpeg command; nothing
 # is downloaded. Files are written under temporary names and renamed at the
 # end, so an interrupted run never leaves a half-written file behind.
+#
+# Two runs from any folders give byte-identical files: every random source is
+# seeded, and no file carries a time, a path or an encoder's version string.
 set -euo pipefail
 
 out=${1:?usage: make-media.sh OUTDIR}
@@ -18,13 +21,15 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/brennok-media.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
 RATE=44100
-# sox writing 16-bit mono at the game's rate; -D keeps runs reproducible.
+# sox writing 16-bit mono at the game's rate, without dither.
 SOXOUT=(-D -r $RATE -c 1 -b 16)
 FONT=/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf
 FONT_ITALIC=/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf
-FFMPEG=(ffmpeg -nostdin -hide_banner -loglevel error -y)
+# ffmpeg writing files without its version, a creation time or a random id.
+FFMPEG=(ffmpeg -nostdin -hide_banner -loglevel error -y -fflags +bitexact -flags:v +bitexact -flags:a +bitexact)
 # sox reports clipping it has already dealt with; only failures are shown.
-sox() { command sox -V1 "$@"; }
+# -R seeds its noise generators the same way on every run.
+sox() { command sox -V1 -R "$@"; }
 
 # Loudness: music and voice lines play at one loudness; effects and the
 # videos' sound are at most somewhat louder than that, and every peak stays
