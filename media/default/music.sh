@@ -49,10 +49,10 @@ make_battle_music() {
     song+=("$dir/$part.wav")
   done
   local length=$((${#song[@]} * 64 * SEQ_STEP))
-  sox "${song[@]}" -D -r $RATE -c 2 "$dir/song.wav" compand 0.01,0.2 -60,-60,-30,-20,0,-6 -3 -6 0.1 \
+  sox "${song[@]}" "${SOXOUT[@]}" "$dir/song.wav" compand 0.01,0.2 -60,-60,-30,-20,0,-6 -3 -6 0.1 \
     reverb 20 50 60 fade q 0 "${length}s" 3 norm -1
-  level "$dir/song.wav" "=$SPEECH_LUFS" $SPEECH_CEILING
-  sox "$dir/song.wav" -C 128 "$1/music.mp3"
+  level "=$SPEECH_LUFS" $SPEECH_CEILING "$dir/song.wav"
+  encode_mp3 "$dir/song.wav" "$1/music.mp3"
 }
 
 # The menu pads: chords held for the bar, with a slow attack.
@@ -91,15 +91,8 @@ make_menu_music() {
   seq_mix "$dir/p2.wav" "$dir/pad.wav" 1.0 "$dir/arp.wav" 0.7 "$dir/kick.wav" 0.5 "$dir/bell_a.wav" 0.8
   seq_mix "$dir/p3.wav" "$dir/pad.wav" 1.0 "$dir/arp.wav" 0.7 "$dir/kick.wav" 0.5 "$dir/bell_b.wav" 0.8
   local length=$((4 * 64 * SEQ_STEP))
-  sox "$dir/p1.wav" "$dir/p2.wav" "$dir/p3.wav" "$dir/p1.wav" -D -r $RATE -c 2 "$dir/song.wav" \
+  sox "$dir/p1.wav" "$dir/p2.wav" "$dir/p3.wav" "$dir/p1.wav" "${SOXOUT[@]}" "$dir/song.wav" \
     reverb 60 50 90 trim 0 "${length}s" norm -2
-  level "$dir/song.wav" "=$SPEECH_LUFS" $SPEECH_CEILING
-  sox "$dir/song.wav" -C 128 "$1/logo.mp3"
-}
-
-make_music() {
-  mkdir -p "$1"
-  make_battle_music "$1" &
-  make_menu_music "$1"
-  wait
+  level "=$SPEECH_LUFS" $SPEECH_CEILING "$dir/song.wav"
+  encode_mp3 "$dir/song.wav" "$1/logo.mp3"
 }

@@ -43,7 +43,8 @@ drum_hit() {
   esac
 }
 
-# seq_element INSTRUMENT TOKEN: prints the cached element file for a token.
+# seq_element INSTRUMENT TOKEN: makes the element of a token unless it is
+# cached and leaves its file in SEQ_ELEMENT (no subshell: a song has hundreds).
 seq_element() {
   local ins=$1 token=$2
   local what=${token%%:*} steps=1
@@ -60,7 +61,7 @@ seq_element() {
       instrument_note "$ins" "$what" "$len" "$file"
     fi
   fi
-  echo "$file"
+  SEQ_ELEMENT=$file
 }
 
 # seq_track OUT INSTRUMENT TOKENS...: the elements of the tokens one after another.
@@ -68,7 +69,10 @@ seq_track() {
   local out=$1 ins=$2
   shift 2
   local files=() token
-  for token in $*; do files+=("$(seq_element "$ins" "$token")"); done
+  for token in $*; do
+    seq_element "$ins" "$token"
+    files+=("$SEQ_ELEMENT")
+  done
   sox "${files[@]}" "${SOXOUT[@]}" "$out"
 }
 
