@@ -12,6 +12,8 @@
 #
 # Two runs from any folders give byte-identical files: every random source is
 # seeded, and no file carries a time, a path or an encoder's version string.
+# The pieces that must fill a scene are checked for length: the run fails
+# with a message naming the file when one comes out shorter.
 set -euo pipefail
 
 out=${1:?usage: make-media.sh OUTDIR}
@@ -85,6 +87,16 @@ level() {
 # encode_mp3 WAV OUT: a mono MP3 of WAV.
 encode_mp3() { sox "$1" -D -c 1 -C 128.7 "$2"; }
 
+# require_length FILE SECONDS: fails the run when FILE lasts less than SECONDS.
+require_length() {
+  local seconds
+  seconds=$(ffprobe -v error -show_entries format=duration -of default=noprint_wrappers=1:nokey=1 "$1")
+  if ! awk -v have="$seconds" -v need="$2" 'BEGIN { exit !(have + 0 >= need + 0) }'; then
+    echo "make-media.sh: $(basename "$1") lasts ${seconds:-no} s; the game needs at least $2 s" >&2
+    return 1
+  fi
+}
+
 source "$here/sequencer.sh"
 source "$here/music.sh"
 source "$here/sounds.sh"
@@ -100,6 +112,10 @@ sounds_job=$!
 make_videos "$work/videos"
 wait $battle_job
 wait $sounds_job
+
+require_length "$work/music/music.mp3" $BATTLE_MUSIC_SECONDS
+require_length "$work/music/logo.mp3" $MENU_MUSIC_SECONDS
+require_length "$work/videos/first.wmv" $INTRO_VIDEO_SECONDS
 
 for f in logo.mp3 music.mp3; do mv "$work/music/$f" "$out/$f"; done
 for f in perez.mp3 bah.mp3 verti.mp3 beep.wav omg.wav ohman.wav fu.wav oi.wav; do

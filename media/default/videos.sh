@@ -3,6 +3,10 @@
 # scales it to the box. Moving backgrounds are computed at a sixteenth of the
 # size (a quarter each way) and scaled up, which keeps the generation quick.
 
+# The intro's timer hands over to the menu after 17 s; its video lasts a
+# little longer, so the intro never shows a stopped picture.
+INTRO_VIDEO_SECONDS=17
+
 WMV=(-c:v wmv2 -b:v 1800k -r 25 -c:a wmav2 -b:a 128k -ar $RATE -ac 2 -f asf)
 
 # encode_wmv OUT SECONDS AUDIO FILTERGRAPH [INPUT...]: the filter graph ends in
@@ -56,21 +60,23 @@ make_figures() {
     rotor_narrow 260x6 "between(X,70,190)*between(Y,1,4)" 0x202428
 }
 
+# The intro's sound and picture have died away when its timer fires; the
+# last second is black and silent.
 intro_sound() {
   local dir=$1
-  sfx "$dir/first_drone.wav" 3 synth 15 sawtooth E1 sawtooth B1 sawtooth E2 remix - lowpass 260 fade h 3 15 4 gain -6
+  sfx "$dir/first_drone.wav" 3 synth 16.5 sawtooth E1 sawtooth B1 sawtooth E2 remix - lowpass 260 fade h 3 16.5 4 gain -6
   sfx "$dir/first_boom.wav" 2 synth 4 brownnoise sine 55/28 remix - lowpass 700 fade l 0.005 4 3.8 pad 2
-  sfx "$dir/first_tone.wav" 1 synth 8 sine E5 tremolo 5 40 fade h 2 8 3 gain -26 pad 5
+  sfx "$dir/first_tone.wav" 1 synth 10 sine E5 tremolo 5 40 fade h 2 10 4 gain -26 pad 5
   sox -m "$dir/first_drone.wav" "$dir/first_boom.wav" "$dir/first_tone.wav" -D -r $RATE -c 2 "$dir/first.wav" \
-    reverb 50 50 80 norm -2
+    pad 0 1.5 reverb 50 50 80 norm -2
 }
 
 make_intro_video() {
-  local dir=$1
-  local fade_title="if(lt(t,2),0,if(lt(t,4.5),(t-2)/2.5,if(lt(t,12),1,if(lt(t,14.5),(14.5-t)/2.5,0))))"
-  local fade_line="if(lt(t,6),0,if(lt(t,8),(t-6)/2,if(lt(t,12),1,if(lt(t,14),(14-t)/2,0))))"
-  encode_wmv "$dir/first.wmv" 15 "$dir/first.wav" \
-    "$(fog 252x124 15 0.55 1 0.8 "14+10*sin(X/13+T*0.6)*sin(Y/9-T*0.4)+7*sin((X+2*Y)/21+T*0.9)"),scale=1008:496,format=yuv420p,drawtext=fontfile=$FONT:text='Brennok':fontsize=150:fontcolor=0xB41414:shadowcolor=black:shadowx=5:shadowy=5:x=(w-tw)/2:y=(h-th)/2-40:alpha='$fade_title',drawtext=fontfile=$FONT_ITALIC:text='Выжить любой ценой':fontsize=40:fontcolor=0xC8C8B4:x=(w-tw)/2:y=h/2+90:alpha='$fade_line',noise=alls=8:allf=t,vignette=PI/4[v]"
+  local dir=$1 seconds=$((INTRO_VIDEO_SECONDS + 1))
+  local fade_title="if(lt(t,2),0,if(lt(t,4.5),(t-2)/2.5,if(lt(t,13.5),1,if(lt(t,16),(16-t)/2.5,0))))"
+  local fade_line="if(lt(t,6),0,if(lt(t,8),(t-6)/2,if(lt(t,13.5),1,if(lt(t,15.5),(15.5-t)/2,0))))"
+  encode_wmv "$dir/first.wmv" $seconds "$dir/first.wav" \
+    "$(fog 252x124 $seconds 0.55 1 0.8 "14+10*sin(X/13+T*0.6)*sin(Y/9-T*0.4)+7*sin((X+2*Y)/21+T*0.9)"),scale=1008:496,format=yuv420p,drawtext=fontfile=$FONT:text='Brennok':fontsize=150:fontcolor=0xB41414:shadowcolor=black:shadowx=5:shadowy=5:x=(w-tw)/2:y=(h-th)/2-40:alpha='$fade_title',drawtext=fontfile=$FONT_ITALIC:text='Выжить любой ценой':fontsize=40:fontcolor=0xC8C8B4:x=(w-tw)/2:y=h/2+90:alpha='$fade_line',noise=alls=8:allf=t,vignette=PI/4,fade=out:st=15:d=$((INTRO_VIDEO_SECONDS - 15))[v]"
 }
 
 menu_sound() {
