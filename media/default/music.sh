@@ -152,16 +152,18 @@ make_menu_music() {
   seq_track "$dir/low_q.wav" bell "F2:8 F2:8 G2:8 G2:8 C3:8 C3:8 E2:8 E2:8"
   local p=("$dir/pad.wav" 1.0 "$dir/arp.wav" 0.7) q=("$dir/pad_q.wav" 1.0 "$dir/arp_q.wav" 0.7 "$dir/low_q.wav" 0.6)
   seq_mix "$dir/p1.wav" "${p[@]}"
-  seq_mix "$dir/p2.wav" "${p[@]}" "$dir/kick.wav" 0.5 "$dir/bell_a.wav" 0.8
-  seq_mix "$dir/p3.wav" "${p[@]}" "$dir/kick.wav" 0.5 "$dir/bell_b.wav" 0.8
+  seq_mix "$dir/p2.wav" "${p[@]}" "$dir/kick.wav" 0.3 "$dir/bell_a.wav" 0.8
+  seq_mix "$dir/p3.wav" "${p[@]}" "$dir/kick.wav" 0.3 "$dir/bell_b.wav" 0.8
   seq_mix "$dir/q1.wav" "${q[@]}"
-  seq_mix "$dir/q2.wav" "${q[@]}" "$dir/kick.wav" 0.5 "$dir/bell_q.wav" 0.8
+  seq_mix "$dir/q2.wav" "${q[@]}" "$dir/kick.wav" 0.3 "$dir/bell_q.wav" 0.8
   seq_mix "$dir/slow.wav" "$dir/pad.wav" 1.0 "$dir/arp.wav" 0.35 "$dir/bell_slow.wav" 0.8 "$dir/low.wav" 0.6
   seq_mix "$dir/end.wav" "$dir/pad_end.wav" 1.0 "$dir/arp_end.wav" 0.7 "$dir/bell_end.wav" 0.8
   local song=() part
   for part in p1 p2 p3 q1 q2 slow p2 p3 q1 q2 slow p2 p3 end; do song+=("$dir/$part.wav"); done
-  sox "${song[@]}" "${SOXOUT[@]}" "$dir/song.wav" pad 0 2 reverb 60 50 90 \
-    fade q 0 "$(song_samples 2 "${song[@]}")s" 2
+  # Compressed as the battle music is, so that its peaks leave room for its
+  # loudness under the ceiling.
+  sox "${song[@]}" "${SOXOUT[@]}" "$dir/song.wav" compand 0.01,0.2 -60,-60,-30,-20,0,-6 -3 -6 0.1 \
+    pad 0 2 reverb 60 50 90 fade q 0 "$(song_samples 2 "${song[@]}")s" 2
   level "=$SPEECH_LUFS" $SPEECH_CEILING "$dir/song.wav"
   encode_mp3 "$dir/song.wav" "$1/logo.mp3"
 }

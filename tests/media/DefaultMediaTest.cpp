@@ -126,9 +126,10 @@ TEST(DefaultMedia, SoundsAreLevelledWithHeadroom) {
   };
   // Music and voice lines at one loudness with peaks under -2 dBFS; effects
   // and the videos' sound with peaks under -3 dBFS. (The limits leave a
-  // little room for what MP3 and WMA decoding add to a peak.)
+  // little room for what MP3 and WMA decoding add to a peak.) The two tunes'
+  // loudness comes out at about -20 dBFS here; a tune 3 dB off it fails.
   const std::vector<Case> cases = {
-      {"music.mp3", -1.8, -26, -14},  {"logo.mp3", -1.8, -30, -14},   {"omg.wav", -1.9, -30, -14},
+      {"music.mp3", -1.8, -23, -17},  {"logo.mp3", -1.8, -23, -17},   {"omg.wav", -1.9, -30, -14},
       {"ohman.wav", -1.9, -30, -14},  {"fu.wav", -1.9, -30, -14},     {"oi.wav", -1.9, -30, -14},
       {"music/gun.wav", -2.9, -40, -12}, {"perez.mp3", -2.8, -45, -12}, {"bah.mp3", -2.8, -35, -10},
       {"verti.mp3", -2.8, -35, -10},  {"beep.wav", -2.9, -40, -12},   {"Video/first.wmv", -2.8, -40, -12},
@@ -173,6 +174,8 @@ std::vector<double> QuarterSecondLevels(const std::string& path) {
   return levels;
 }
 
+double SecondsOfQuarters(std::size_t quarters) { return static_cast<double>(quarters) / 4; }
+
 // The battle music plays from the battle's start and must outlast the longest
 // battle (about 330 s); the menu music is played once when the menu opens.
 // Each sounds all the way through its scene and then ends as music does, dying
@@ -182,13 +185,13 @@ TEST(DefaultMedia, MusicFillsItsSceneAndDiesAwayAtTheEnd) {
     const char* path;
     double scene_seconds;
   };
-  constexpr double kSilence = -50;  // dBFS; the quietest passages are about -35
+  constexpr double kSilence = -50;  // dBFS; the quietest passages are about -28
   for (const Case& c : {Case{"music.mp3", 345}, Case{"logo.mp3", 180}}) {
     const std::vector<double> levels = QuarterSecondLevels((media_test::MediaDir() / c.path).string());
     const auto scene_windows = static_cast<std::size_t>(c.scene_seconds * 4);
-    ASSERT_GT(levels.size(), scene_windows + 4) << c.path << " lasts " << levels.size() / 4.0 << " s";
+    ASSERT_GT(levels.size(), scene_windows + 4) << c.path << " lasts " << SecondsOfQuarters(levels.size()) << " s";
     for (std::size_t i = 0; i < scene_windows; ++i) {
-      ASSERT_GT(levels[i], kSilence) << c.path << " is silent at " << i / 4.0 << " s";
+      ASSERT_GT(levels[i], kSilence) << c.path << " is silent at " << SecondsOfQuarters(i) << " s";
     }
     double power = 0;
     for (double level : levels) power += std::pow(10.0, level / 10);
@@ -199,7 +202,8 @@ TEST(DefaultMedia, MusicFillsItsSceneAndDiesAwayAtTheEnd) {
     // the check above.
     for (std::size_t i = levels.size() - 40; i + 1 < levels.size(); ++i) {
       if (levels[i] > kSilence) {
-        EXPECT_GT(levels[i + 1], levels[i] - 20) << c.path << " drops to silence at " << (i + 1) / 4.0 << " s";
+        EXPECT_GT(levels[i + 1], levels[i] - 20)
+            << c.path << " drops to silence at " << SecondsOfQuarters(i + 1) << " s";
       }
     }
   }
