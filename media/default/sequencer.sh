@@ -1,7 +1,8 @@
 # A tiny step sequencer on top of sox, sourced by make-media.sh.
 #
 # A track is a list of tokens, one per note or hit: "E2" plays E2 for one step,
-# "E2:3" for three steps, ".:4" rests four steps, "x" sounds a drum hit.
+# "E2:3" for three steps, ".:4" rests four steps, "x" sounds a drum hit; on the
+# chord instruments a token names a chord: "Am:16".
 # Every element is a wave file of a whole number of steps, cached by name, and
 # a track is the elements one after another; tracks of equal length are mixed
 # into phrases, phrases are joined into a song.
@@ -13,7 +14,33 @@ seq_setup() {
   mkdir -p "$SEQ_DIR"
 }
 
-# instrument_note INSTRUMENT NOTE SAMPLES OUT: one note of a pitched instrument.
+# chord_notes CHORD: the notes of a chord, in the voicing the chord instruments play.
+chord_notes() {
+  case $1 in
+    Am) echo "A2 E3 A3 C4" ;;
+    C) echo "C3 G3 C4 E4" ;;
+    Dm) echo "D2 A2 D3 F3" ;;
+    E) echo "E2 B2 E3 G#3" ;;
+    Em) echo "E2 B2 E3 G3 B3 E4" ;;
+    F) echo "F2 C3 F3 A3" ;;
+    G) echo "G2 D3 G3 B3" ;;
+    *) echo "unknown chord $1" >&2; return 1 ;;
+  esac
+}
+
+# chord_synth CHORD SAMPLES OUT EFFECTS...: the chord's notes on sawtooths,
+# mixed to one channel, through the effects.
+chord_synth() {
+  local chord=$1 len=$2 out=$3 notes note tones=()
+  shift 3
+  notes=$(chord_notes "$chord")
+  for note in $notes; do tones+=(sawtooth "$note"); done
+  sox -r $RATE -c $((${#tones[@]} / 2)) -n "${SOXOUT[@]}" "$out" synth "${len}s" "${tones[@]}" remix - "$@"
+}
+
+# instrument_note INSTRUMENT NOTE SAMPLES OUT: one note of a pitched
+# instrument, or one chord of a chord instrument (pad: slow swell and release;
+# stab: struck and dying away over its whole length).
 instrument_note() {
   local ins=$1 note=$2 len=$3 out=$4
   case $ins in
@@ -25,6 +52,9 @@ instrument_note() {
              gain -6 ;;
     bell)  sox -r $RATE -c 2 -n "${SOXOUT[@]}" "$out" synth "${len}s" sine "$note" sine "$note" \
              remix - fade l 0.003 "${len}s" "${len}s" gain -10 ;;
+    pad)   chord_synth "$note" "$len" "$out" lowpass 700 tremolo 0.3 20 fade h 0.9 "${len}s" 1.2 gain -14 ;;
+    stab)  chord_synth "$note" "$len" "$out" lowpass 1600 overdrive 4 lowpass 2400 fade t 0.005 "${len}s" "${len}s" \
+             gain -12 ;;
     *) echo "unknown instrument $ins" >&2; return 1 ;;
   esac
 }
@@ -39,11 +69,14 @@ drum_hit() {
     hat)   sox -r $RATE -n "${SOXOUT[@]}" "$out" synth 0.05 whitenoise highpass 7000 fade q 0.001 0.05 0.045 gain -12 ;;
     ohat)  sox -r $RATE -n "${SOXOUT[@]}" "$out" synth 0.2 whitenoise highpass 6000 fade q 0.001 0.2 0.18 gain -15 ;;
     tom)   sox -r $RATE -n "${SOXOUT[@]}" "$out" synth 0.4 sine 110/60 fade q 0.002 0.4 0.35 gain -4 ;;
+    crash) sox -r $RATE -n "${SOXOUT[@]}" "$out" synth 3 whitenoise highpass 3500 lowpass 12000 fade q 0.002 3 2.9 \
+             gain -14 ;;
     *) echo "unknown drum $kind" >&2; return 1 ;;
   esac
 }
 
-# seq_element INSTRUMENT TOKEN: prints the cached element file for a token.
+# seq_element INSTRUMENT TOKEN: makes the element of a token unless it is
+# cached and leaves its file in SEQ_ELEMENT (no subshell: a song has hundreds).
 seq_element() {
   local ins=$1 token=$2
   local what=${token%%:*} steps=1
@@ -60,7 +93,7 @@ seq_element() {
       instrument_note "$ins" "$what" "$len" "$file"
     fi
   fi
-  echo "$file"
+  SEQ_ELEMENT=$file
 }
 
 # seq_track OUT INSTRUMENT TOKENS...: the elements of the tokens one after another.
@@ -68,7 +101,10 @@ seq_track() {
   local out=$1 ins=$2
   shift 2
   local files=() token
-  for token in $*; do files+=("$(seq_element "$ins" "$token")"); done
+  for token in $*; do
+    seq_element "$ins" "$token"
+    files+=("$SEQ_ELEMENT")
+  done
   sox "${files[@]}" "${SOXOUT[@]}" "$out"
 }
 

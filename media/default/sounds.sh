@@ -1,4 +1,5 @@
-# The sound effects and voice lines, sourced by make-media.sh.
+# The sound effects and voice lines, sourced by make-media.sh. Each is made
+# at its own level first; all are levelled together at the end.
 
 # sfx OUT CHANNELS_IN SOX_EFFECTS...: a sound synthesised from silence.
 sfx() {
@@ -12,7 +13,6 @@ make_gunshot() {
   sfx "$dir/crack.wav" 1 synth 0.05 whitenoise highpass 1500 fade q 0.0005 0.05 0.045
   sfx "$dir/boom.wav" 2 synth 0.4 brownnoise sine 110/38 remix - lowpass 1800 overdrive 12 fade l 0.001 0.4 0.38
   sox -m "$dir/crack.wav" "$dir/boom.wav" "${SOXOUT[@]}" "$dir/gun.wav" reverb 25 50 30 norm -1
-  level "$dir/gun.wav" "<$EFFECT_LUFS" $EFFECT_CEILING
 }
 
 # Magazine out, magazine in, then the slide racked back and forward.
@@ -26,8 +26,6 @@ make_reload() {
   sox "$dir/click_lo.wav" "$dir/gap.wav" "$dir/click_hi.wav" "$dir/click_lo.wav" "$dir/gap.wav" \
     "$dir/slide.wav" "$dir/click_hi.wav" "$dir/short_gap.wav" "$dir/click_hi.wav" "${SOXOUT[@]}" "$dir/perez.wav" \
     reverb 15 50 20 norm -2
-  level "$dir/perez.wav" "<$EFFECT_LUFS" $EFFECT_CEILING
-  sox "$dir/perez.wav" -C 128 "$dir/perez.mp3"
 }
 
 make_explosion() {
@@ -36,8 +34,6 @@ make_explosion() {
     fade l 0.003 2.8 2.6
   sfx "$dir/debris.wav" 1 synth 2.8 pinknoise highpass 1500 tremolo 23 70 fade q 0.2 2.8 2.2 gain -14
   sox -m "$dir/blast.wav" "$dir/debris.wav" "${SOXOUT[@]}" "$dir/bah.wav" reverb 60 50 80 norm -1
-  level "$dir/bah.wav" "<$EFFECT_LUFS" $EFFECT_CEILING
-  sox "$dir/bah.wav" -C 128 "$dir/bah.mp3"
 }
 
 # A rotor chopping the air eleven times a second over the whine of its turbine.
@@ -53,7 +49,6 @@ make_beep() {
   sfx "$dir/blip.wav" 1 synth 0.07 square 1320 lowpass 5000 fade q 0.004 0.07 0.01 gain -8 pad 0 0.09
   sfx "$dir/long_blip.wav" 1 synth 0.3 square 1760 lowpass 5000 fade q 0.004 0.3 0.05 gain -8
   sox "$dir/blip.wav" "$dir/blip.wav" "$dir/long_blip.wav" "${SOXOUT[@]}" "$dir/beep.wav" norm -8
-  level "$dir/beep.wav" "<$EFFECT_LUFS" $EFFECT_CEILING
 }
 
 # say OUT PITCH SPEED TEXT: a Russian exclamation with a little sewer echo.
@@ -61,7 +56,6 @@ say() {
   local out=$1 pitch=$2 speed=$3 text=$4
   espeak-ng -v ru -p "$pitch" -s "$speed" -a 180 -w "$out.raw.wav" "$text"
   sox "$out.raw.wav" "${SOXOUT[@]}" "$out" highpass 120 reverb 35 40 50 norm -1
-  level "$out" "=$SPEECH_LUFS" $SPEECH_CEILING
 }
 
 make_voices() {
@@ -79,8 +73,10 @@ make_sounds() {
   make_reload "$dir"
   make_explosion "$dir"
   make_rotor "$dir" 7 "$dir/verti.wav"
-  level "$dir/verti.wav" "<$EFFECT_LUFS" $EFFECT_CEILING
-  sox "$dir/verti.wav" -C 128 "$dir/verti.mp3"
   make_beep "$dir"
   make_voices "$dir"
+  level "<$EFFECT_LUFS" $EFFECT_CEILING "$dir/gun.wav" "$dir/perez.wav" "$dir/bah.wav" "$dir/verti.wav" "$dir/beep.wav"
+  level "=$SPEECH_LUFS" $SPEECH_CEILING "$dir/omg.wav" "$dir/ohman.wav" "$dir/fu.wav" "$dir/oi.wav"
+  local effect
+  for effect in perez bah verti; do encode_mp3 "$dir/$effect.wav" "$dir/$effect.mp3"; done
 }
