@@ -21,5 +21,7 @@ class ScriptDriver;
 // is not a regular file ("brennok: cannot read FILE: a named pipe, not a
 // regular file"); 2 with "line N: reason" for a line that cannot run (a
 // garbage, empty or cut-off file, a command the recorder does not write);
-// 3 with the drift message when the game is not where an `expect` line says.
+// 3 with the drift message when the game is not where an `expect` line says;
+// the game then stands, its windows showing that message under the pause's
+// veil until the viewer closes one.
 int WatchReplay(const std::string& file, Game& game, ScriptDriver& driver, std::ostream& errors);

@@ -28,4 +28,7 @@ class ScriptDriver {
   // The script's pointer is at client point (x, y) of `form`: a backend that
   // shows the replay draws it there.
   virtual void PointerAt(const Form& /*form*/, double /*x*/, double /*y*/) {}
+  // The game stands for good (see WindowSystem::ShowNotice): a backend that
+  // shows it keeps showing it until the viewer closes one of its windows.
+  virtual void Linger(WindowSystem& /*windows*/) {}
 };

@@ -44,3 +44,5 @@ bool SdlReplay::WaitFor(WindowSystem& windows, std::int64_t micros) {
   }
   return false;
 }
+
+void SdlReplay::Linger(WindowSystem& windows) { backend_.Run(windows); }

@@ -40,6 +40,7 @@ class SdlReplay : public ScriptDriver {
   const Timer* Step(WindowSystem& windows, std::int64_t limit_micros) override;
   void AdvanceTo(WindowSystem& windows, std::int64_t end_micros) override;
   void PointerAt(const Form& form, double x, double y) override;
+  void Linger(WindowSystem& windows) override;
 
  private:
   using Steady = std::chrono::steady_clock;

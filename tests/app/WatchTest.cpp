@@ -20,8 +20,15 @@
 
 namespace {
 
+// A headless backend that notes whether the game was left on the screen.
+class LingeringBackend : public HeadlessBackend {
+ public:
+  void Linger(WindowSystem&) override { ++lingered; }
+  int lingered = 0;
+};
+
 struct Watcher {
-  HeadlessBackend backend;
+  LingeringBackend backend;
   WindowSystem windows{backend};
   media::RecordingMedia media{"/opt/brennok"};
   Game game{windows, media};
@@ -94,6 +101,22 @@ TEST_F(WatchTest, AnyFileWatchedIsAReplay) {
       << watched.errors;
   EXPECT_EQ(watched.errors, "");
   EXPECT_TRUE(watched.game.Form5.Visible());
+}
+
+// A replay that drifts stops the game where it drifted and leaves it on the
+// screen under the veil, with the drift in the windows as on standard error.
+TEST_F(WatchTest, ADriftStandsInTheWindowsUntilOneIsClosed) {
+  Watcher watcher;
+  EXPECT_EQ(watcher.Watch(File("drift", "start battle\nwait 1000\nexpect Bombs 4\nwait 1000\n")), 3);
+  EXPECT_EQ(watcher.errors, "line 3: drift: Bombs is 3, the recording says 4\n");
+  EXPECT_EQ(watcher.backend.lingered, 1);
+  EXPECT_TRUE(watcher.windows.Paused());
+  EXPECT_EQ(watcher.windows.Notice(), "Повтор разошёлся с записью. line 3: drift: Bombs is 3, the recording says 4");
+
+  Watcher ended;
+  EXPECT_EQ(ended.Watch(File("good", "start battle\nwait 1000\nexpect Bombs 3\n")), 0);
+  EXPECT_EQ(ended.backend.lingered, 0);
+  EXPECT_EQ(ended.windows.Notice(), "");
 }
 
 }  // namespace

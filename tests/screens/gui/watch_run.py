@@ -7,7 +7,8 @@ A hand-written replay goes from the intro through the menu into a few seconds
 of battle, with keys and the mouse, and checks the game's state on the way;
 watched, it must take its recorded time (no less, and not much more), show
 its pointer where it last put it, exit 0, and record nothing. A replay whose
-`expect` line is wrong exits 3 with the drift message; while one plays, the
+`expect` line is wrong stands under the veil with its drift message until
+its window is closed, then exits 3 with the message; while one plays, the
 viewer's click and keys change nothing, and closing its window ends it with
 status 0; a garbage or cut-off file exits 2 with the line that cannot run,
 one that cannot be read (missing, a folder, a named pipe nobody writes to)
@@ -24,6 +25,7 @@ import time
 from desktop import Desktop, Failure, run_check, wait_for
 
 BATTLE = (171, 115)              # the battle window's client area on the screen
+INTRO = (171, 115)
 INTRO_SKIP = (171 + 880, 115 + 425)
 POINTER = (500, 250)             # where the replay leaves its pointer on the battle
 POINTER_YELLOW = (255, 221, 0)   # its rings' colour
@@ -112,6 +114,10 @@ class WatchRun:
             raise Failure(f"the replay did not end within {timeout} s")
         return self.game.returncode, errors.decode(errors="replace")
 
+    @staticmethod
+    def light_pixels(region):
+        return sum(1 for i in range(0, len(region.data), 3) if min(region.data[i:i + 3]) > 200)
+
     def pointer_shown(self):
         x, y = BATTLE[0] + POINTER[0], BATTLE[1] + POINTER[1]
         region = self.desktop.grab(x - 8, y - 8, 17, 17)
@@ -133,9 +139,17 @@ class WatchRun:
         self.check(not recorded, f"watching records nothing ({recorded})")
 
         self.start(self.file("drifting.txt", DRIFTING))
-        status, errors = self.finish(30)
+        # The game stands where it drifted, the message under the veil, until
+        # the viewer closes the window.
+        intro = wait_for("the intro", lambda: d.windows("Brennok"), 30)[0]
+        noticed = lambda: self.light_pixels(d.grab(INTRO[0], INTRO[1] + 230, 1007, 26)) > 300
+        wait_for("the drift's message over the intro", noticed, 30)
+        time.sleep(1)
+        self.check(self.game.poll() is None and noticed(), "a drifted replay stands with its message in the window")
+        d.close_frame(intro)
+        status, errors = self.finish(10)
         self.check(status == 3 and "line 3: drift: Form2 is unloaded, the recording says visible" in errors,
-                   f"a wrong expect ends it with status 3 and the drift ({status}: {errors.strip()})")
+                   f"closing it ends it with status 3 and the drift ({status}: {errors.strip()})")
 
         self.start(self.file("long.txt", LONG_INTRO))
         intro = wait_for("the intro", lambda: d.windows("Brennok"), 30)[0]
