@@ -129,7 +129,11 @@ bool ScriptReader::Fill() {
 }
 
 std::string_view ScriptReader::Peek(std::size_t size) {
-  while (end_ - begin_ < size && Fill()) {
+  const auto line_ended = [this] {
+    return std::find(buffer_.begin() + static_cast<long>(begin_), buffer_.begin() + static_cast<long>(end_), '\n') !=
+           buffer_.begin() + static_cast<long>(end_);
+  };
+  while (end_ - begin_ < size && !line_ended() && Fill()) {
   }
   return std::string_view(buffer_.data() + begin_, std::min(size, end_ - begin_));
 }

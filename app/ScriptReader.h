@@ -55,7 +55,9 @@ class ScriptReader {
 
   Result Next(std::string& line);
   // The first bytes of what is left to read, up to `size` of them (fewer
-  // when the script is shorter); they are still handed out by Next().
+  // when the script is shorter), reading no further than the end of the
+  // next line, so a script typed line by line never waits for more; they are
+  // still handed out by Next().
   std::string_view Peek(std::size_t size);
   // How many bytes of the script the lines handed out so far took, their
   // line ends included.

@@ -60,4 +60,17 @@ expect "drift" 3 '^line 4: drift: PlayerX is 420, the recording says 1$' "$sim" 
 [[ $(grep -c '"state"' "$work/both") == 1 && $(tail -n 1 "$work/both") == "line 4: drift: PlayerX is 420, the recording says 1" ]] ||
   { echo "FAIL drift: the message does not follow the output"; failures=$((failures + 1)); }
 
+# Driven through pipes line by line: each line of output comes out while the
+# script's next line has not been written yet.
+coproc driven { "$sim" --trace -; }
+echo "start battle" >&"${driven[1]}"
+if read -r -t 10 traced <&"${driven[0]}" && [[ $traced == *'"handler":"Form5.Form_Load"'* ]]; then
+  echo "ok   a pipe gets each line at once"
+else
+  echo "FAIL a pipe gets each line at once: nothing within 10 s"
+  failures=$((failures + 1))
+fi
+exec {driven[1]}>&-
+wait "$driven_PID"
+
 exit $((failures > 0))

@@ -11,6 +11,7 @@
 // replay: checked whole before it runs, it may hold only what the recorder
 // writes. The script language is described in tools/README.md.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -97,6 +98,10 @@ int main(int argc, char** argv) {
     }
   }
   std::ios::sync_with_stdio(false);
+  // A program that reads the output through a pipe, line by line, sees each
+  // line as soon as it is written; a file gets it in large pieces.
+  struct stat output {};
+  if (::fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) std::cout << std::unitbuf;
   sim::Simulator simulator(std::cout, arguments->trace);
   simulator.SetSnapFolder(snap_folder);
   const int status =
