@@ -56,6 +56,13 @@ font pango:monospace 8
 for_window [class="."] floating enable
 """
 
+# fluxbox's style sets a wallpaper, and a failure to set it (no image viewer
+# installed) pops up a message that takes the keyboard focus.
+FLUXBOX_INIT = """session.styleOverlay: @WORKDIR@/fluxbox.overlay
+"""
+FLUXBOX_OVERLAY = """background: none
+"""
+
 WESTON_CONFIG = """[core]
 idle-time=0
 [shell]
@@ -130,9 +137,10 @@ WINDOW_MANAGERS = [
     Weston("weston", [], in_ci=True, exact=False, activates=False),
     # kwin maps a new window at the screen's corner for a moment before placing it.
     WindowManager("kwin_x11", ["kwin_x11", "--replace"], in_ci=False, placed_at_once=False, ready_timeout=40),
-    WindowManager("xfwm4", ["xfwm4", "--replace", "--compositor=off"], in_ci=False),
+    # xfwm4 reads its settings through xfconf, which it reaches over a session bus.
+    WindowManager("xfwm4", ["dbus-run-session", "--", "xfwm4", "--replace", "--compositor=off"], in_ci=False),
     WindowManager("icewm", ["icewm"], in_ci=False),
-    WindowManager("fluxbox", ["fluxbox"], in_ci=False),
+    WindowManager("fluxbox", ["fluxbox", "-rc", "@WORKDIR@/fluxbox.init"], in_ci=False),
 ]
 
 
@@ -179,8 +187,10 @@ class DesktopRun:
         finally:
             os.environ.clear()
             os.environ.update(environment)
-        with open(os.path.join(workdir, "i3.config"), "w") as file:
-            file.write(I3_CONFIG)
+        for name, text in (("i3.config", I3_CONFIG), ("fluxbox.init", FLUXBOX_INIT),
+                           ("fluxbox.overlay", FLUXBOX_OVERLAY)):
+            with open(os.path.join(workdir, name), "w") as file:
+                file.write(text.replace("@WORKDIR@", workdir))
         self.helpers = []
         self.game = None
         try:
