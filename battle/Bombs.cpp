@@ -2,7 +2,6 @@
 #include "battle/Bombs.h"
 
 #include "battle/Form5.h"
-#include "battle/InputTick.h"
 
 namespace rules {
 
@@ -16,29 +15,31 @@ constexpr double kFireAboveBomb = 87;
 
 }  // namespace
 
-void PlantBomb(Form5& form) {
-  GameState& s = form.state;
-  if (s.BombState == 1 && s.Bombs > 0 && s.MouseHeld == 0 && KeyDown(form, kKeyQ) && !KeyDown(form, kKeyA) &&
-      !KeyDown(form, kKeyD) && !KeyDown(form, kKeyE)) {
+void PlantBomb(GameState& s, const Keyboard& keys, media::MediaSystem& media, Timer& fuse) {
+  if (s.BombState == 1 && s.Bombs > 0 && s.MouseHeld == 0 && keys.Down(kKeyQ) && !keys.Down(kKeyA) &&
+      !keys.Down(kKeyD) && !keys.Down(kKeyE)) {
     s.BombState = 0;
-    form.services.media.mciExecute("play beep.wav");
+    media.mciExecute("play beep.wav");
     s.BombX = s.PlayerX;
     s.BombY = s.PlayerY + kBombBelowPlayer;
-    form.Timer4.SetEnabled(true);
+    fuse.SetEnabled(true);
   }
+}
+
+void Explode(GameState& s) {
+  s.Bombs = s.Bombs - 1;
+  s.BlastActive = 1;
+  s.BlastX = s.BombX - kFireLeftOfBomb;
+  s.BlastY = s.BombY - kFireAboveBomb;
+  s.BombX = kParked;
+  s.BombY = kParked;
 }
 
 }  // namespace rules
 
-// The fuse has burnt down: the bomb explodes where it lies. The bomb is taken
-// off the supply now, not at planting.
+// The fuse has burnt down: the bomb explodes where it lies.
 void Form5::Timer4_Timer() {
   services.media.mciExecute("play bah.mp3");
-  state.Bombs = state.Bombs - 1;
-  state.BlastActive = 1;
-  state.BlastX = state.BombX - rules::kFireLeftOfBomb;
-  state.BlastY = state.BombY - rules::kFireAboveBomb;
-  state.BombX = rules::kParked;
-  state.BombY = rules::kParked;
+  rules::Explode(state);
   Timer4.SetEnabled(false);
 }

@@ -13,6 +13,9 @@
 //   Form_Load                      the start values (Form5.cpp)
 //   Form_MouseMove, Form_MouseDown, Form_MouseUp
 //                                  aiming and the trigger finger (Mouse.cpp)
+//   LoseBattle                     the input tick's contact loss (Damage.cpp)
+// The rules themselves take only what they need: the state, the keys, the
+// media, a control.
 // Besides GameState, four control properties carry battle state: the width of
 // the clip bar Picture1 (the ammunition), the captions of Label1 (the money
 // as displayed) and Label3 (the rescue countdown), and Timer4's interval (the
@@ -64,4 +67,9 @@ class Form5 : public Form {
   Timer Timer7;
   Timer Timer8;
   Timer Timer9;
+
+ private:
+  // The end screen comes up, the battle clock, the frame tick and the input
+  // tick stop, and the battle music ends.
+  void LoseBattle();
 };
