@@ -1,4 +1,6 @@
-// Bombs: planting (a step of the input tick) and the end of the fuse (Timer4).
+// Bombs: planting (a step of the input tick), the end of the fuse (Timer4) and
+// the fire (a step of the frame tick). Pairs are named mask first; the bomb is
+// the one pair whose mask has the lower number.
 #include "battle/Bombs.h"
 
 #include "battle/Form5.h"
@@ -12,6 +14,15 @@ constexpr double kParked = -1000;        // where the bomb waits out of view
 // The fire picture is placed from the bomb's corner.
 constexpr double kFireLeftOfBomb = 34;
 constexpr double kFireAboveBomb = 87;
+
+const render::SpritePair kBomb = {"Form6.Picture29", "Form6.Picture30"};
+
+const render::SpritePair kFire[] = {
+    {"Form6.Picture32", "Form6.Picture31"}, {"Form6.Picture34", "Form6.Picture33"},
+    {"Form6.Picture36", "Form6.Picture35"}, {"Form6.Picture38", "Form6.Picture37"},
+    {"Form6.Picture40", "Form6.Picture39"}, {"Form6.Picture42", "Form6.Picture41"},
+};
+constexpr int kFireFrames = 6;
 
 }  // namespace
 
@@ -33,6 +44,27 @@ void Explode(GameState& s) {
   s.BlastY = s.BombY - kFireAboveBomb;
   s.BombX = kParked;
   s.BombY = kParked;
+}
+
+const render::SpritePair& BombPicture() { return kBomb; }
+
+const render::SpritePair* StepBlast(GameState& s) {
+  const render::SpritePair* shown = nullptr;
+  // The last fire picture ends the blast: BlastActive goes to 0 before the
+  // frame-1 rule is reached, so the 1 written here is not taken up this tick.
+  if (s.BlastActive == 1 && s.BlastFrame == kFireFrames) {
+    s.BombState = 1;
+    s.BlastActive = 0;
+    shown = &kFire[kFireFrames - 1];
+    s.BlastFrame = 1;
+  }
+  for (int f = kFireFrames - 1; f >= 1; --f) {
+    if (s.BlastActive == 1 && s.BlastFrame == f) {
+      shown = &kFire[f - 1];
+      s.BlastFrame = f + 1;
+    }
+  }
+  return shown;
 }
 
 }  // namespace rules

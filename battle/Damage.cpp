@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "battle/Captions.h"
 #include "battle/Enemies.h"
 #include "battle/Form5.h"
 
@@ -65,8 +64,7 @@ void Form5::Timer6_Timer() {
     rules::HealthDeath(state, enemy);
     rules::ShotDamage(state, enemy);
   }
-  // Money is whole in value, also after a purchase; the caption shows no fraction.
-  Label1.SetCaption(rules::WholeNumber(state.Money));
+  ShowMoney();
 }
 
 // EndingKind still reads 1: the end screen plays the loss video.

@@ -8,7 +8,7 @@
 #include "battle/Damage.h"
 #include "battle/Form5.h"
 #include "battle/Keys.h"
-#include "battle/PlayerDrawing.h"
+#include "battle/PlayerRules.h"
 #include "battle/Shooting.h"
 
 namespace rules {
@@ -51,7 +51,12 @@ void WalkRight(GameState& s, const Keyboard& keys) {
 
 void Form5::Timer2_Timer() {
   const rules::Keyboard keys(services.windows);
-  render::DrawStandingPlayerUntilActed(*this);
+  // Until the frame tick has first drawn the player, this tick shows him
+  // standing, facing left, and puts the canvas on the screen at once.
+  if (state.PlayerActed == 0) {
+    render::DrawPair(Drawing(), rules::StandingLeftPicture(), state.PlayerX, state.PlayerY);
+    Refresh();
+  }
   rules::GunshotTrigger(state, Timer9, services.media, services.windows);
   // A lost battle ends the tick here. The end screen is up and closes this
   // screen and the shop; nothing after the loss may reopen the shop, beep a
