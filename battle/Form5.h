@@ -24,7 +24,7 @@
 #pragma once
 
 #include "battle/BattleServices.h"
-#include "battle/Purchases.h"
+#include "battle/Pistols.h"
 #include "media/MMControl.h"
 #include "platform/Control.h"
 #include "platform/Form.h"

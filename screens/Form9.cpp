@@ -3,6 +3,7 @@
 #include "assets/Pictures.h"
 #include "battle/Captions.h"
 #include "battle/Form5.h"
+#include "battle/Pistols.h"
 #include "screens/GameScreens.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// What the shop sells into the battle: the pistols and their figures.
+// The pistols the shop sells into the battle, and their figures.
 //
 // A pistol replaces the one in hand: its damage per damage tick and how fast
 // it drains the clip bar. The shop offers them in the order of the table, one
