@@ -2,8 +2,6 @@
 #include "battle/Blit.h"
 
 #include "assets/Pictures.h"
-#include "battle/Form5.h"
-#include "platform/Canvas.h"
 
 namespace render {
 namespace {
@@ -26,11 +24,9 @@ const Picture& SpritePair::Sprite() const {
   return *sprite_;
 }
 
-void DrawPair(Form5& form, const SpritePair& pair, double x, double y) {
-  form.GetCanvas()->MaskedBlit(pair.Mask(), pair.Sprite(), x, y);
-  if (form.services.blit_observer) {
-    form.services.blit_observer(pair.MaskName(), pair.SpriteName(), RoundHalfEven(x), RoundHalfEven(y));
-  }
+void DrawPair(const BattleCanvas& target, const SpritePair& pair, double x, double y) {
+  target.canvas.MaskedBlit(pair.Mask(), pair.Sprite(), x, y);
+  if (target.observer) target.observer(pair.MaskName(), pair.SpriteName(), RoundHalfEven(x), RoundHalfEven(y));
 }
 
 }  // namespace render

@@ -8,8 +8,8 @@
 //
 // DrawPair is how the frame tick (and anything else of the battle) draws a
 // pair on the battle canvas: MaskedBlit at (x, y), rounded halves to even.
-// When the game has a blit observer installed (BattleServices::blit_observer), DrawPair
-// also tells it what was drawn: the mask's and the sprite's names as above and
+// When the game has a blit observer installed (BattleServices::blit_observer),
+// DrawPair also tells it what was drawn: the mask's and the sprite's names as above and
 // the rounded x and y, once per MaskedBlit, in drawing order, also for pairs
 // that land wholly off the canvas. The headless simulator's trace uses it;
 // the game itself leaves it empty.
@@ -18,9 +18,8 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/Canvas.h"
 #include "platform/Picture.h"
-
-class Form5;
 
 namespace render {
 
@@ -46,7 +45,13 @@ class SpritePair {
   mutable const Picture* sprite_ = nullptr;
 };
 
+// Where the battle draws: its canvas, and the observer told of every pair.
+struct BattleCanvas {
+  Canvas& canvas;
+  const BlitObserver& observer;
+};
+
 // Draws `pair` on the battle canvas with its top-left corner at (x, y).
-void DrawPair(Form5& form, const SpritePair& pair, double x, double y);
+void DrawPair(const BattleCanvas& target, const SpritePair& pair, double x, double y);
 
 }  // namespace render

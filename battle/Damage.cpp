@@ -2,7 +2,8 @@
 // for every enemy of the enemy table.
 #include "battle/Damage.h"
 
-#include "battle/Captions.h"
+#include <algorithm>
+
 #include "battle/Enemies.h"
 #include "battle/Form5.h"
 
@@ -49,19 +50,8 @@ bool Reached(const GameState& s, const Enemy& enemy) {
 
 }  // namespace
 
-bool ContactLoss(Form5& form) {
-  const GameState& s = form.state;
-  bool reached = false;
-  for (const Enemy& enemy : kEnemies) reached = reached || Reached(s, enemy);
-  if (!reached) return false;
-
-  // EndingKind still reads 1: the end screen plays the loss video.
-  form.services.end_screen.Show();
-  form.Timer7.SetEnabled(false);
-  form.Timer1.SetEnabled(false);
-  form.Timer2.SetEnabled(false);
-  form.services.media.mciExecute("close music.mp3");
-  return true;
+bool EnemyReachedPlayer(const GameState& s) {
+  return std::ranges::any_of(kEnemies, [&s](const Enemy& enemy) { return Reached(s, enemy); });
 }
 
 }  // namespace rules
@@ -74,6 +64,14 @@ void Form5::Timer6_Timer() {
     rules::HealthDeath(state, enemy);
     rules::ShotDamage(state, enemy);
   }
-  // Money is whole in value, also after a purchase; the caption shows no fraction.
-  Label1.SetCaption(rules::WholeNumber(state.Money));
+  ShowMoney();
+}
+
+// EndingKind still reads 1: the end screen plays the loss video.
+void Form5::LoseBattle() {
+  services.end_screen.Show();
+  Timer7.SetEnabled(false);
+  Timer1.SetEnabled(false);
+  Timer2.SetEnabled(false);
+  services.media.mciExecute("close music.mp3");
 }

@@ -6,13 +6,12 @@
 // when a walking enemy has reached the player.
 #pragma once
 
-class Form5;
+#include "battle/GameState.h"
 
 namespace rules {
 
-// Input tick, step 3: a walking enemy across its contact line loses the battle:
-// the end screen comes up, the battle clock, the frame tick and the input tick
-// stop, and the battle music ends. Returns whether the battle was lost.
-bool ContactLoss(Form5& form);
+// Input tick, step 3: whether a walking enemy is across its contact line,
+// which loses the battle (Form5::LoseBattle).
+bool EnemyReachedPlayer(const GameState& state);
 
 }  // namespace rules

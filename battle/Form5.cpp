@@ -1,6 +1,7 @@
 #include "battle/Form5.h"
 
 #include "assets/Pictures.h"
+#include "battle/Captions.h"
 #include "battle/Enemies.h"
 
 namespace {
@@ -50,6 +51,10 @@ Form5::Form5(const BattleServices& services_)
   Timer8.Tick = [this] { Timer8_Timer(); };
   Timer9.Tick = [this] { Timer9_Timer(); };
 }
+
+render::BattleCanvas Form5::Drawing() { return {*GetCanvas(), services.blit_observer}; }
+
+void Form5::ShowMoney() { Label1.SetCaption(rules::WholeNumber(state.Money)); }
 
 void Form5::Form_Load() {
   services.media.mciExecute("play music.mp3");

@@ -13,6 +13,10 @@
 //   Form_Load                      the start values (Form5.cpp)
 //   Form_MouseMove, Form_MouseDown, Form_MouseUp
 //                                  aiming and the trigger finger (Mouse.cpp)
+//   BuyPistol, BuyBombs            the shop's purchases (Purchases.cpp)
+//   LoseBattle                     the input tick's contact loss (Damage.cpp)
+// The rules themselves take only what they need: the state, the keys, the
+// media, a control; they choose the pictures and the ticks draw them.
 // Besides GameState, four control properties carry battle state: the width of
 // the clip bar Picture1 (the ammunition), the captions of Label1 (the money
 // as displayed) and Label3 (the rescue countdown), and Timer4's interval (the
@@ -20,6 +24,7 @@
 #pragma once
 
 #include "battle/BattleServices.h"
+#include "battle/Pistols.h"
 #include "media/MMControl.h"
 #include "platform/Control.h"
 #include "platform/Form.h"
@@ -43,6 +48,15 @@ class Form5 : public Form {
   void Timer8_Timer();
   void Timer9_Timer();
 
+  // The shop's purchases, paid from the money as this screen displays it
+  // (Label1): when that is less than `price`, nothing changes and the answer
+  // is false. Otherwise the price comes off Money, the purchase takes effect
+  // and the display shows the new Money at once, so a second purchase before
+  // the next damage tick compares with the true amount.
+  bool BuyPistol(double price, const rules::Pistol& pistol);
+  // Three more bombs, and a short fuse (400 ms) from now on.
+  bool BuyBombs(double price);
+
   const BattleServices services;
   GameState& state;
 
@@ -64,4 +78,15 @@ class Form5 : public Form {
   Timer Timer7;
   Timer Timer8;
   Timer Timer9;
+
+ private:
+  // The battle canvas and the blit observer: where the ticks draw.
+  render::BattleCanvas Drawing();
+  // Label1 shows Money, a whole number in value, without a fraction.
+  void ShowMoney();
+  bool Pay(double price);
+
+  // The end screen comes up, the battle clock, the frame tick and the input
+  // tick stop, and the battle music ends.
+  void LoseBattle();
 };

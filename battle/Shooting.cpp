@@ -3,7 +3,6 @@
 #include "battle/Shooting.h"
 
 #include "battle/Form5.h"
-#include "battle/InputTick.h"
 
 namespace rules {
 
@@ -19,28 +18,26 @@ constexpr double kReloadSoundTo = 60;
 
 }  // namespace
 
-void GunshotTrigger(Form5& form) {
-  GameState& s = form.state;
+void GunshotTrigger(GameState& s, Timer& cooldown, media::MediaSystem& media, const WindowSystem& windows) {
   if (s.MouseHeld == 1 && s.TriggerState == 1 && s.GunReady == 1) {
     s.TriggerState = 2;
-    form.Timer9.SetEnabled(true);
-    form.services.media.sndPlaySoundA(form.services.windows.AppPath() + "/music/gun.wav", 1);
+    cooldown.SetEnabled(true);
+    media.sndPlaySoundA(windows.AppPath() + "/music/gun.wav", 1);
   }
 }
 
-void EmptyClipCheck(Form5& form) {
-  if (form.Picture1.Width() < kEmptyClipWidth) {
-    form.state.GunReady = 0;
-    form.Timer3.SetEnabled(true);
+void EmptyClipCheck(GameState& s, const PictureBox& clip_bar, Timer& reload) {
+  if (clip_bar.Width() < kEmptyClipWidth) {
+    s.GunReady = 0;
+    reload.SetEnabled(true);
   }
 }
 
-void ClipDrain(Form5& form) {
-  GameState& s = form.state;
-  if (s.MouseHeld == 1 && s.GunReady == 1 && NoBattleKeyDown(form)) {
+void ClipDrain(GameState& s, const Keyboard& keys, PictureBox& clip_bar) {
+  if (s.MouseHeld == 1 && s.GunReady == 1 && keys.NoBattleKeyDown()) {
     s.WalkingLeft = 0;
     s.WalkingRight = 0;
-    form.Picture1.SetWidth(form.Picture1.Width() - s.ClipBarStep);
+    clip_bar.SetWidth(clip_bar.Width() - s.ClipBarStep);
   }
 }
 

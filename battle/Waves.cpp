@@ -121,48 +121,48 @@ constexpr double kRescued = 1;
 constexpr double kVideoIntervalMs = 4000;  // how long the video box stays up once the video plays
 constexpr double kShortestIntervalMs = 1;
 
-void PutBanner(Form5& form, int banner) {
-  form.Picture3.SetPicture(&assets::Get("Form11", "Picture" + std::to_string(banner)));
+void PutBanner(PictureBox& banner_box, int banner) {
+  banner_box.SetPicture(&assets::Get("Form11", "Picture" + std::to_string(banner)));
 }
 
-void VoiceLines(Form5& form) {
+void VoiceLines(const GameState& s, media::MediaSystem& media) {
   for (const VoiceLine& line : kVoiceLines)
-    if (form.state.BattleClock == line.clock) form.services.media.mciExecute(line.command);
+    if (s.BattleClock == line.clock) media.mciExecute(line.command);
 }
 
-void HintBannersByClock(Form5& form) {
+void HintBannersByClock(const GameState& s, PictureBox& banner_box) {
   for (const HintBanner& hint : kHintBanners) {
-    if (form.state.BattleClock != hint.clock) continue;
-    if (hint.banner != 0) PutBanner(form, hint.banner);
-    if (hint.box == BoxChange::Show) form.Picture3.SetVisible(true);
-    if (hint.box == BoxChange::Hide) form.Picture3.SetVisible(false);
+    if (s.BattleClock != hint.clock) continue;
+    if (hint.banner != 0) PutBanner(banner_box, hint.banner);
+    if (hint.box == BoxChange::Show) banner_box.SetVisible(true);
+    if (hint.box == BoxChange::Hide) banner_box.SetVisible(false);
   }
 }
 
-double Countdown(const Form5& form) { return CaptionNumber(form.Label3.Caption()); }
+double Countdown(const Label& countdown) { return CaptionNumber(countdown.Caption()); }
 
-void HintBannersByCountdown(Form5& form) {
-  if (Countdown(form) == kRescueBannerShown) {
-    PutBanner(form, kRescueBanner);
-    form.Picture3.SetVisible(true);
+void HintBannersByCountdown(const Label& countdown, PictureBox& banner_box) {
+  if (Countdown(countdown) == kRescueBannerShown) {
+    PutBanner(banner_box, kRescueBanner);
+    banner_box.SetVisible(true);
   }
-  if (Countdown(form) == kRescueBannerHidden) form.Picture3.SetVisible(false);
+  if (Countdown(countdown) == kRescueBannerHidden) banner_box.SetVisible(false);
 }
 
-void CountdownStep(Form5& form) {
-  if (form.state.BattleClock > kCountdownStartsAfter) {
-    form.Image1.SetVisible(true);
-    form.Label3.SetVisible(true);
-    form.Label3.SetCaption(WholeNumber(Countdown(form) - 1));
+void CountdownStep(const GameState& s, Label& countdown, Image& backdrop) {
+  if (s.BattleClock > kCountdownStartsAfter) {
+    backdrop.SetVisible(true);
+    countdown.SetVisible(true);
+    countdown.SetCaption(WholeNumber(Countdown(countdown) - 1));
   }
 }
 
-// Shows the black video box; Timer8 starts the announcement video of `wave`
-// (1 to 5) when it next fires.
-void AnnounceWave(Form5& form, int wave) {
-  form.state.WaveBanner = wave;
-  form.Picture2.SetVisible(true);
-  form.Timer8.SetEnabled(true);
+// Shows the black video box; the announcer (Timer8) starts the announcement
+// video of `wave` (1 to 5) when it next fires.
+void AnnounceWave(GameState& s, PictureBox& video_box, Timer& announcer, int wave) {
+  s.WaveBanner = wave;
+  video_box.SetVisible(true);
+  announcer.SetEnabled(true);
 }
 
 // The holds and the wave starts, steps 4 to 11, one hold after the other. At
@@ -170,13 +170,12 @@ void AnnounceWave(Form5& form, int wave) {
 // condition is tested again; the wave start lets the clock run on. A
 // condition already met as the clock reaches the hold value starts the wave
 // at once, and the clock never stops.
-void HoldsAndWaves(Form5& form) {
-  GameState& s = form.state;
+void HoldsAndWaves(GameState& s, PictureBox& video_box, Timer& announcer) {
   for (const WaveHold& hold : kWaveHolds) {
     if (s.BattleClock == hold.clock) s.ClockStep = 0;
     if (s.BattleClock == hold.clock && hold.until[0].Holds(s) && hold.until[1].Holds(s)) {
       if (hold.wave) s.Wave = *hold.wave;
-      AnnounceWave(form, hold.announced);
+      AnnounceWave(s, video_box, announcer, hold.announced);
       for (const Placement& placement : hold.placements) s.*placement.field = placement.value;
       s.ClockStep = 1;
     }
@@ -190,14 +189,14 @@ void HoldsAndWaves(Form5& form) {
 // One second of the battle clock.
 void Form5::Timer7_Timer() {
   state.BattleClock = state.BattleClock + state.ClockStep;
-  rules::VoiceLines(*this);
-  if (state.BattleClock == 1) rules::AnnounceWave(*this, 1);
-  rules::HoldsAndWaves(*this);
-  rules::HintBannersByClock(*this);
-  rules::HintBannersByCountdown(*this);
-  rules::CountdownStep(*this);
-  if (rules::Countdown(*this) == rules::kHelicopterHeard) services.media.mciExecute("play verti.mp3");
-  if (rules::Countdown(*this) <= rules::kRescued) {
+  rules::VoiceLines(state, services.media);
+  if (state.BattleClock == 1) rules::AnnounceWave(state, Picture2, Timer8, 1);
+  rules::HoldsAndWaves(state, Picture2, Timer8);
+  rules::HintBannersByClock(state, Picture3);
+  rules::HintBannersByCountdown(Label3, Picture3);
+  rules::CountdownStep(state, Label3, Image1);
+  if (rules::Countdown(Label3) == rules::kHelicopterHeard) services.media.mciExecute("play verti.mp3");
+  if (rules::Countdown(Label3) <= rules::kRescued) {
     // The helicopter has come: the battle is won. The music plays on.
     state.EndingKind = 2;
     services.end_screen.Show();

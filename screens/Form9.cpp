@@ -1,15 +1,13 @@
 #include "screens/Form9.h"
 
-#include <limits>
-
 #include "assets/Pictures.h"
 #include "battle/Captions.h"
 #include "battle/Form5.h"
+#include "battle/Pistols.h"
 #include "screens/GameScreens.h"
 
 namespace {
 
-constexpr std::int32_t kMaxBombs = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
 constexpr std::uint32_t kRed = Rgb(255, 0, 0);
 constexpr std::uint32_t kGreen = Rgb(0, 128, 0);
@@ -17,6 +15,11 @@ constexpr std::uint32_t kGreen = Rgb(0, 128, 0);
 // Every label of the shop is centred and wraps within its rectangle.
 LabelStyle Text(double points, std::uint32_t color) {
   return {.points = points, .color = color, .alignment = Alignment::Center, .word_wrap = true};
+}
+
+// Rows 1 to 3 sell the pistols of the battle's table, in its order.
+auto PistolOfRow(std::size_t row) {
+  return [row](::Form5& battle, double price) { return battle.BuyPistol(price, rules::kPistols.at(row - 1)); };
 }
 
 }  // namespace
@@ -67,10 +70,12 @@ void Form9::Label11_MouseMove() { Label11.SetForeColor(kRed); }
 void Form9::Label12_MouseMove() { Label12.SetForeColor(kRed); }
 void Form9::Label13_MouseMove() { Label13.SetForeColor(kRed); }
 
-void Form9::Label10_Click() { Buy(Label6, Label10, &Form9::BlackPistolBought); }
-void Form9::Label11_Click() { Buy(Label7, Label11, &Form9::CompactPistolBought); }
-void Form9::Label12_Click() { Buy(Label8, Label12, &Form9::SilverPistolBought); }
-void Form9::Label13_Click() { Buy(Label9, Label13, &Form9::BombsBought); }
+void Form9::Label10_Click() { Buy(Label6, Label10, PistolOfRow(1)); }
+void Form9::Label11_Click() { Buy(Label7, Label11, PistolOfRow(2)); }
+void Form9::Label12_Click() { Buy(Label8, Label12, PistolOfRow(3)); }
+void Form9::Label13_Click() {
+  Buy(Label9, Label13, [](::Form5& battle, double price) { return battle.BuyBombs(price); });
+}
 
 void Form9::Timer1_Timer() {
   Label1.SetVisible(false);
@@ -81,48 +86,14 @@ void Form9::Image1_Click() { game.Form9.Hide(); }
 
 void Form9::FrameClosed() { game.Form9.Hide(); }
 
-// A pistol replaces the one in hand: its damage per damage tick and how fast
-// it drains the clip bar.
-void Form9::BlackPistolBought() {
-  game.state.WeaponDamage = 40;
-  game.state.ClipBarStep = 2;
-}
-
-void Form9::CompactPistolBought() {
-  game.state.WeaponDamage = 8;
-  game.state.ClipBarStep = 0.3;
-}
-
-void Form9::SilverPistolBought() {
-  game.state.WeaponDamage = 31;
-  game.state.ClipBarStep = 0.7;
-}
-
-// Three more bombs, and a short fuse from now on. A fuse that is burning
-// restarts: that bomb goes off 400 ms after the purchase.
-void Form9::BombsBought() {
-  // The supply stops at the largest count it can hold.
-  game.state.Bombs = game.state.Bombs > kMaxBombs - 3 ? kMaxBombs : game.state.Bombs + 3;
-  if (::Form5* battle = game.Form5.Get()) battle->Timer4.SetInterval(400);
-}
-
-void Form9::Buy(Label& price_label, Label& buy, void (Form9::*effect)()) {
-  const double price = rules::CaptionNumber(price_label.Caption());
-  if (MoneyShown() < price) {
+// The shop opens only over a running battle; without one there is no money
+// to pay with, and every purchase is refused.
+void Form9::Buy(Label& price_label, Label& buy, const Purchase& purchase) {
+  ::Form5* battle = game.Form5.Get();
+  if (!battle || !purchase(*battle, rules::CaptionNumber(price_label.Caption()))) {
     Label1.SetVisible(true);
     Timer1.SetEnabled(true);
     return;
   }
-  game.state.Money -= price;
-  (this->*effect)();
   buy.SetVisible(false);
-  if (::Form5* battle = game.Form5.Get())
-    battle->Label1.SetCaption(rules::WholeNumber(game.state.Money));
-}
-
-// The shop opens only over a running battle; without one there is no money
-// to show, and every purchase is refused.
-double Form9::MoneyShown() const {
-  const ::Form5* battle = game.Form5.Get();
-  return battle ? rules::CaptionNumber(battle->Label1.Caption()) : 0;
 }

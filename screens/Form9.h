@@ -2,20 +2,22 @@
 //
 // Four rows, each described, priced and bought with its own labels: row 1 is
 // Label2, Label6 and Label10, and so on to row 4 (Label5, Label9, Label13).
-// A purchase reads the money from the battle screen's money display and the
-// price from the row's price label, and compares the two as numbers. Short of
-// money, Label1 shows the refusal for 2 s (Timer1); otherwise the price comes
-// off Money, the row takes effect and its "Купить" label hides for the rest
-// of the battle. The new Money is written into the money display at once, so
-// a second purchase before the next damage tick compares with the true
-// amount. Image1, an invisible area over the drawn close button, and the
-// window's frame hide the shop; it is unloaded only by the end screen.
+// A purchase reads the price from the row's price label as a number and makes
+// the purchase in the battle (Form5::BuyPistol, Form5::BuyBombs), which pays
+// it from its money display; the pistols' figures are the battle's own table.
+// Short of money, Label1 shows the refusal for 2 s (Timer1); otherwise the
+// row's "Купить" label hides for the rest of the battle. Image1, an invisible
+// area over the drawn close button, and the window's frame hide the shop; it
+// is unloaded only by the end screen.
 #pragma once
+
+#include <functional>
 
 #include "platform/Control.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
 
+class Form5;
 struct GameScreens;
 
 class Form9 : public Form {
@@ -55,13 +57,8 @@ class Form9 : public Form {
   Timer Timer1;  // ends the refusal after 2 s
 
  private:
-  // The effect of buying a row, applied after the price is paid.
-  void BlackPistolBought();
-  void CompactPistolBought();
-  void SilverPistolBought();
-  void BombsBought();
+  // Makes a row's purchase in the battle at `price`; true when it was paid.
+  using Purchase = std::function<bool(::Form5& battle, double price)>;
 
-  void Buy(Label& price, Label& buy, void (Form9::*effect)());
-  // The money as the battle screen displays it, as a number.
-  double MoneyShown() const;
+  void Buy(Label& price, Label& buy, const Purchase& purchase);
 };

@@ -93,9 +93,9 @@ TEST_F(PlayerDrawing, EachSituationDrawsItsPictureAndMovesOnlyItsCounter) {
   }
 }
 
-// The first picture of a cycle is drawn with PlayerActed already 1 and the
-// counter still at 1; the counter moves on only after the drawing.
-TEST_F(PlayerDrawing, PlayerActedComesBeforeTheDrawingAndTheCounterAfter) {
+// The first picture of a cycle is drawn with PlayerActed already 1; the
+// counter chose that picture and moves on by one in each tick.
+TEST_F(PlayerDrawing, PlayerActedComesBeforeTheDrawingAndTheCounterMovesOnOncePerTick) {
   struct OrderCase {
     const char* what;
     Inputs in;
@@ -113,13 +113,17 @@ TEST_F(PlayerDrawing, PlayerActedComesBeforeTheDrawingAndTheCounterAfter) {
     Apply(s, c.in);
     s.*c.counter = 1;
     s.PlayerActed = 0;
-    std::vector<std::pair<double, double>> seen;  // PlayerActed and the counter at each player drawing
+    std::vector<double> acted;  // PlayerActed at each player drawing
     game.blit_observer = [&](std::string_view, std::string_view sprite, int, int) {
-      if (FigureOf({"", std::string(sprite), 0, 0}) == "Player") seen.emplace_back(s.PlayerActed, s.*c.counter);
+      if (FigureOf({"", std::string(sprite), 0, 0}) == "Player") acted.push_back(s.PlayerActed);
     };
-    form().Timer1_Timer();
-    form().Timer1_Timer();
-    EXPECT_EQ(seen, (std::vector<std::pair<double, double>>{{1, 1}, {1, 2}}));
+    std::vector<double> counters;  // the counter after each tick
+    for (int tick = 0; tick < 2; ++tick) {
+      form().Timer1_Timer();
+      counters.push_back(s.*c.counter);
+    }
+    EXPECT_EQ(acted, (std::vector<double>{1, 1}));
+    EXPECT_EQ(counters, (std::vector<double>{2, 3}));
   }
 }
 
