@@ -52,6 +52,8 @@ void Recorder::Starting(std::int64_t micros) {
   last_flush_micros_ = micros;
 }
 
+void Recorder::TimerFiring(std::int64_t due_micros) { ExpectWhileStill(due_micros); }
+
 void Recorder::TimerFired(const Timer& timer, std::int64_t due_micros, std::int64_t merged_ticks) {
   if (!started_ || ended_) return;
   now_ = {due_micros, now_.ticks + 1, due_micros, TimerName(timer), game_.windows.NextDueMicros() <= due_micros};
@@ -70,6 +72,7 @@ void Recorder::TimerFired(const Timer& timer, std::int64_t due_micros, std::int6
 
 void Recorder::Idle(std::int64_t micros) {
   if (!started_ || ended_ || held_) return;
+  ExpectWhileStill(micros);
   if (micros - last_expect_micros_ >= kExpectEveryMicros) {
     // No tick came for a second (the end screen has no timers): the state
     // is checked at this instant, after the ticks that came before it.
@@ -102,6 +105,7 @@ void Recorder::FrameClosing(const Form& form, std::int64_t micros) {
 
 void Recorder::Hold(std::string line, std::int64_t micros, bool may_end, bool move) {
   if (!started_ || ended_) return;
+  ExpectWhileStill(micros);
   now_.micros = micros;
   held_ = Held{std::move(line), now_, false, move, std::nullopt};
   if (may_end) held_->state_before = ReportState(game_);
@@ -206,6 +210,24 @@ void Recorder::Wait(std::int64_t micros) {
     const std::int64_t step = std::min(micros - written_.micros, kLongestWaitMicros);
     Line("wait " + Milliseconds(step));
     written_.micros += step;
+  }
+}
+
+void Recorder::ExpectWhileStill(std::int64_t until) {
+  // A loop that stood still for seconds (a loaded machine, the program
+  // stopped and continued) comes back to a late tick or input: between the
+  // latest event and it no handler ran and no timer was due in the replay
+  // either (the late loop fired each due timer once and skipped the rest),
+  // so the state then was the state now. Stating it every second keeps the
+  // replay within the simulator's bound on game time between expect lines.
+  if (!started_ || ended_ || held_) return;
+  while (until - last_expect_micros_ > kExpectEveryMicros) {
+    const std::int64_t at = std::max(last_expect_micros_ + kExpectEveryMicros, now_.micros);
+    if (at >= until) break;
+    now_.micros = at;
+    MoveTo(now_);
+    Expect(ReportState(game_), false);
+    last_expect_micros_ = at;
   }
 }
 

@@ -58,6 +58,7 @@ class Recorder : public DispatchJournal {
   bool Writing() const { return writing_; }
 
   void Starting(std::int64_t micros) override;
+  void TimerFiring(std::int64_t due_micros) override;
   void TimerFired(const Timer& timer, std::int64_t due_micros, std::int64_t merged_ticks) override;
   void MouseDispatched(const Form& form, MouseAction action, double x, double y, std::int64_t micros) override;
   void FrameClosing(const Form& form, std::int64_t micros) override;
@@ -90,6 +91,10 @@ class Recorder : public DispatchJournal {
   // brought it to `place`.
   void MoveTo(const Place& place);
   void Wait(std::int64_t micros);
+  // Nothing has happened since the latest event, up to `until`: states the
+  // state at each second of that stretch that would otherwise pass without
+  // an expect line.
+  void ExpectWhileStill(std::int64_t until);
   void Line(std::string line);
   // What the handlers of an input may change that the rest of the run can
   // see: the battle state, and each form's presence and looks.

@@ -4,8 +4,8 @@
 // A run is decided by the order of these events alone: the game reads no
 // clock but the instant of the event it handles (WindowSystem::NowMicros),
 // and its media never answer back. The journal is told:
-// - after a timer's handler ran, with the number of ticks the loop merged
-//   into this one because it came late (they will not fire);
+// - before a timer's handler runs, and after it, with the number of ticks
+//   the loop merged into this one because it came late (they will not fire);
 // - before a mouse event or a frame's close reaches a form, and after its
 //   handlers, with whether they asked for the instant (a timer switched on
 //   counts from it; an event whose handlers did not ask may be replayed
@@ -30,6 +30,8 @@ class DispatchJournal {
 
   // The program's first screen is shown at `micros` (WindowSystem::Begin).
   virtual void Starting(std::int64_t micros) = 0;
+  // A tick due at `due_micros` is about to run its handler.
+  virtual void TimerFiring(std::int64_t due_micros) = 0;
   // `due_micros` is the instant the tick belongs to, the handler's NowMicros;
   // `merged_ticks` of the timer's later ticks were dropped: they fell due
   // while the loop was late, and it fires a late timer once.

@@ -113,6 +113,7 @@ const Timer* WindowSystem::FireNextDueTimer() {
   const std::int64_t due = next->due_micros_;
   RunHandlerAt(due, [this, next, now, due] {
     const std::uint64_t schedule = next->schedule_count_;
+    if (journal_) journal_->TimerFiring(due);
     Observe(next->Owner(), next->Name() + "_Timer");
     if (next->Tick) next->Tick();
     // Unless the handler restarted or stopped the count, the timer keeps its

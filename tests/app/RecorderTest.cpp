@@ -177,6 +177,26 @@ TEST(RecorderTest, AMoveAfterEveryTickOfAnInstantComesAfterThemInTheReplay) {
   for (std::size_t i = 0; i < played.size(); ++i) EXPECT_EQ(replayed.state[i].value, played[i].value) << played[i].name;
 }
 
+// The program stands still for seconds (a loaded machine, or stopped from
+// the terminal and continued): on the intro, where no timer is due for 17 s,
+// in the battle, whose ticks are merged, and on the end screen. The replay
+// still states the state every second, so the simulator takes it.
+TEST(RecorderTest, AStalledLoopIsRecordedAsAReplayTheSimulatorTakes) {
+  BusyRun run(4);
+  std::vector<Act> acts = Battle(run);
+  for (const auto [at, stall] : {std::pair{500000, 2500000}, {7500000, 4000000}, {30000000, 3000000}})
+    acts.push_back({at, [&run, stall] { run.backend.wall += stall; }});
+  std::stable_sort(acts.begin(), acts.end(), [](const Act& a, const Act& b) { return a.at < b.at; });
+  run.Play(acts, 70000000);
+  ASSERT_TRUE(run.windows.Ended());
+  const Replayed replayed = Replay(run.replay);
+  EXPECT_EQ(replayed.status, 0) << replayed.errors;
+  EXPECT_EQ(replayed.errors, "");
+  const std::vector<StateItem> played = ReportState(run.game);
+  ASSERT_EQ(replayed.state.size(), played.size());
+  for (std::size_t i = 0; i < played.size(); ++i) EXPECT_EQ(replayed.state[i].value, played[i].value) << played[i].name;
+}
+
 TEST(RecorderTest, WithoutItsSkipLinesTheReplayDrifts) {
   BusyRun run(2);
   run.Play(Battle(run), 60000000);

@@ -268,6 +268,7 @@ TEST_F(CaptureAcrossForms, TheJournalIsToldWhereACapturedEventIsDelivered) {
   class Journal : public DispatchJournal {
    public:
     void Starting(std::int64_t) override {}
+    void TimerFiring(std::int64_t) override {}
     void TimerFired(const Timer&, std::int64_t, std::int64_t) override {}
     void MouseDispatched(const Form& form, MouseAction, double x, double y, std::int64_t) override {
       std::ostringstream text;
