@@ -1,6 +1,8 @@
 // PictureConverter: swscale into padded 0x??RRGGBB rows of the box's size.
 #include "media/PictureConverter.h"
 
+#include <cstdlib>
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -14,13 +16,16 @@ constexpr int kMaxSide = 4096;
 
 bool PossibleSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
 
+// Whether `side` lies within 2% of the picture's `own` side.
+bool Near(int side, int own) { return std::abs(side - own) * 50 <= own; }
+
 }  // namespace
 
 PictureConverter::~PictureConverter() { sws_freeContext(scaler_); }
 
 bool PictureConverter::Convert(const AVFrame* frame, int width, int height, VideoFrame& out) {
   if (!PossibleSize(frame->width, frame->height) || frame->format < 0) return false;
-  if (width <= 0 || height <= 0) {
+  if (width <= 0 || height <= 0 || (Near(width, frame->width) && Near(height, frame->height))) {
     width = frame->width;
     height = frame->height;
   }

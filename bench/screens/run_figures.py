@@ -108,6 +108,8 @@ def newest_replay(desktop):
 def limit_share(desktop, limit, sim, replay, scale):
     """What the limit program spends showing the battle of `replay`: CPU share and wake-ups a second."""
     trace = subprocess.run([sim, "--trace", "--replay", replay], capture_output=True, text=True, timeout=120)
+    if trace.returncode != 0:
+        raise RuntimeError(f"brennok-sim did not replay {replay} (status {trace.returncode}): {trace.stderr.strip()}")
     path = replay + ".trace"
     with open(path, "w") as out:
         out.write(trace.stdout)
