@@ -18,9 +18,10 @@ that takes its samples in real time), and prints:
 Each firing run is checked through the replay the game recorded: the
 mouse button must have been seen held (MouseHeld 1), else it stops.
 With --limit, after each battle the limit program (bench/limit/battle_limit)
-plays what that battle drew, from brennok-sim's trace of its replay, in a
-window of the same scale, measured over the same 15 s; each scenario's line
-then gives the game/limit ratio.
+plays what such a battle draws, from brennok-sim's trace of it (the pointer
+on the same spot, the button held when firing), in a window of the same
+scale, measured over the same 15 s; each scenario's line then gives the
+game/limit ratio.
 With --scale N (2 to 4) only the battle figures are taken, with the game at
 window scale N on a virtual screen of 3840 x 2160 of its own (or on DISPLAY
 when set, which must be large enough). With --no-record the games record no
@@ -105,14 +106,23 @@ def newest_replay(desktop):
     return max(files, key=os.path.getmtime) if files else None
 
 
-def limit_share(desktop, limit, sim, replay, scale):
-    """What the limit program spends showing the battle of `replay`: CPU share and wake-ups a second."""
-    trace = subprocess.run([sim, "--trace", "--replay", replay], capture_output=True, text=True, timeout=120)
-    if trace.returncode != 0:
-        raise RuntimeError(f"brennok-sim did not replay {replay} (status {trace.returncode}): {trace.stderr.strip()}")
-    path = replay + ".trace"
-    with open(path, "w") as out:
-        out.write(trace.stdout)
+def limit_share(desktop, limit, sim, scenario, scale, workdir):
+    """What the limit program spends showing the scenario's battle: CPU share and wake-ups a second.
+
+    What the battle draws comes from brennok-sim's trace of the same battle
+    (the pointer on the same enemy, the button held when firing); the game's
+    recorded replay would serve as well, but a replay with a long stall of the
+    game's start (a loaded machine, scale 3) is refused by the simulator."""
+    path = os.path.join(workdir, f"{scenario}.trace")
+    if not os.path.exists(path):
+        aim = f"Form5 {AIM[0]} {AIM[1]}"
+        script = f"start battle\nmouse move {aim}\n" + (f"mouse down {aim}\n" if scenario == "firing" else "")
+        script += f"wait {(SETTLE + WINDOW_SECONDS + 2) * 1000}\n"
+        trace = subprocess.run([sim, "--trace", "-"], input=script, capture_output=True, text=True, timeout=120)
+        if trace.returncode != 0:
+            raise RuntimeError(f"brennok-sim did not run the {scenario} battle: {trace.stderr.strip()}")
+        with open(path, "w") as out:
+            out.write(trace.stdout)
     done = subprocess.run([limit, "--scale", str(scale), "--from", str(SETTLE * 1000), "--for",
                            str(WINDOW_SECONDS * 1000), path], env=desktop.env, capture_output=True, text=True,
                           timeout=WINDOW_SECONDS + 60)
@@ -160,7 +170,7 @@ def battle(desktop, brennok, scenario, scale, limit=None, sim=None):
         raise RuntimeError(f"the {scenario} run's replay {replay} says the mouse button was "
                            f"{'' if held else 'never '}held")
     if limit and scenario != "paused":
-        figures["limit"] = limit_share(desktop, limit, sim, replay, scale)
+        figures["limit"] = limit_share(desktop, limit, sim, scenario, scale, desktop.workdir)
     return figures
 
 
