@@ -1,5 +1,7 @@
-// PictureConverter: swscale into padded 0x00RRGGBB rows.
+// PictureConverter: swscale into padded 0x??RRGGBB rows of the box's size.
 #include "media/PictureConverter.h"
+
+#include <cstdlib>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -12,25 +14,32 @@ namespace {
 
 constexpr int kMaxSide = 4096;
 
+bool PossibleSize(int width, int height) { return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide; }
+
+// Whether `side` lies within 2% of the picture's `own` side.
+bool Near(int side, int own) { return std::abs(side - own) * 50 <= own; }
+
 }  // namespace
 
 PictureConverter::~PictureConverter() { sws_freeContext(scaler_); }
 
-const std::uint32_t* PictureConverter::Convert(const AVFrame* frame) {
-  const int width = frame->width;
-  const int height = frame->height;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || frame->format < 0) return nullptr;
-  scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(frame->format), width, height,
-                                 AV_PIX_FMT_0RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (scaler_ == nullptr) return nullptr;
-  stride_ = (width + 15) / 16 * 16 + 16;
-  pixels_.resize(static_cast<std::size_t>(stride_) * (height + 1));
-  std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(pixels_.data()), nullptr, nullptr, nullptr};
-  const int linesizes[4] = {stride_ * 4, 0, 0, 0};
-  if (sws_scale(scaler_, frame->data, frame->linesize, 0, height, planes, linesizes) != height) return nullptr;
-  // The unused fourth byte may come out as 0xFF; pictures keep it zero.
-  for (auto& pixel : pixels_) pixel &= 0x00FFFFFFu;
-  return pixels_.data();
+bool PictureConverter::Convert(const AVFrame* frame, int width, int height, VideoFrame& out) {
+  if (!PossibleSize(frame->width, frame->height) || frame->format < 0) return false;
+  if (width <= 0 || height <= 0 || (Near(width, frame->width) && Near(height, frame->height))) {
+    width = frame->width;
+    height = frame->height;
+  }
+  if (!PossibleSize(width, height)) return false;
+  scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
+                                 height, AV_PIX_FMT_0RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (scaler_ == nullptr) return false;
+  out.width = width;
+  out.height = height;
+  out.stride = (width + 15) / 16 * 16 + 16;
+  out.pixels.resize(static_cast<std::size_t>(out.stride) * (height + 1));
+  std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
+  const int linesizes[4] = {static_cast<int>(out.stride) * 4, 0, 0, 0};
+  return sws_scale(scaler_, frame->data, frame->linesize, 0, frame->height, planes, linesizes) == height;
 }
 
 }  // namespace media

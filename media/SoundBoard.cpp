@@ -3,7 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -13,11 +16,21 @@ namespace media {
 
 namespace {
 
-// A voice holds a second and a half of sound and is topped up whenever less
-// than half a second is left, which covers any pause of its worker.
+// A voice holds a second and a half of sound. It starts with half a second;
+// then its worker fills it whenever less than half a second is left, which
+// covers any pause of the worker, and sleeps until it would be: about once
+// a second while it plays, as while the game stands and nothing plays.
 constexpr std::size_t kVoiceFrames = kMixRate * 3 / 2;
 constexpr std::size_t kLowWater = kMixRate / 2 * kMixChannels;
-constexpr auto kFeedPause = std::chrono::milliseconds(20);
+constexpr std::size_t kFull = kVoiceFrames * kMixChannels;
+constexpr auto kFeedPause = std::chrono::milliseconds(20);  // the shortest sleep
+
+// How long the voice plays before less than half a second is left in it.
+std::chrono::microseconds UntilLowWater(const Voice& voice) {
+  const std::size_t buffered = voice.Buffered();
+  if (buffered <= kLowWater) return std::chrono::microseconds{0};
+  return std::chrono::microseconds{static_cast<std::int64_t>((buffered - kLowWater) * 1000000 / (kMixRate * kMixChannels))};
+}
 
 bool Missing(const std::string& path) {
   struct stat status {};
@@ -53,9 +66,11 @@ class Feeder {
   Feeder(std::unique_ptr<AudioFile> file, std::shared_ptr<Voice> voice)
       : file_(std::move(file)), voice_(std::move(voice)) {}
 
-  // Tops the voice up to the low water mark; false once the sound is over.
-  bool Feed() {
-    while (!voice_->Over() && voice_->Buffered() < kLowWater) {
+  // When less than half a second is left in the voice, fills it up to
+  // `level` samples (or as far as it goes); false once the sound is over.
+  bool Feed(std::size_t level) {
+    if (voice_->Buffered() >= kLowWater) return !voice_->Over();
+    while (!voice_->Over() && voice_->Buffered() < level) {
       if (at_ < pending_.size()) {
         const std::size_t taken = voice_->Write(pending_.data() + at_, pending_.size() - at_);
         at_ += taken;
@@ -100,13 +115,14 @@ void PlaySound(SoundBoard::Sound& sound, AudioMixer& mixer, MediaWorkers& worker
     sound.voice = voice;
   }
   Feeder feeder(std::move(file), voice);
-  if (!feeder.Feed()) return over();
+  if (!feeder.Feed(kLowWater)) return over();
   mixer.Add(voice);
   sound.state.store(State::kPlaying);
   workers.Notify();
-  while (feeder.Feed()) {
+  while (feeder.Feed(kFull)) {
     std::unique_lock lock(sound.mutex);
-    sound.wake.wait_for(lock, kFeedPause, [&] { return sound.stop.load(); });
+    sound.wake.wait_for(lock, std::max<std::chrono::microseconds>(kFeedPause, UntilLowWater(*voice)),
+                        [&] { return sound.stop.load(); });
   }
   over();
 }

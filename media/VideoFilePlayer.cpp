@@ -114,14 +114,15 @@ class Playback {
 
   void Present(const AVFrame* frame) {
     if (!session_->surface) return;
-    const std::uint32_t* pixels = converter_.Convert(frame);
-    if (pixels == nullptr) return;
+    const auto [width, height] = session_->surface->ShownSize();
+    if (!converter_.Convert(frame, width, height, picture_)) return;
     last_output_at_ = BytesRead(input_.get());
     // Under the session's lock, so that a Close() clearing the surface
-    // cannot be overtaken by a picture of the stopped video.
+    // cannot be overtaken by a picture of the stopped video. The surface
+    // hands back the frame it showed, to be filled next.
     std::lock_guard lock(session_->mutex);
     if (session_->Stopped()) return;
-    session_->surface->Present(frame->width, frame->height, pixels, converter_.Stride());
+    session_->surface->Present(picture_);
   }
 
   void PlaySound(const AVPacket* packet) {
@@ -143,6 +144,7 @@ class Playback {
   FramePtr frame_;
   PacketPtr packet_;
   PictureConverter converter_;
+  VideoFrame picture_;  // the next picture, converted for the box
   std::vector<float> samples_;
   std::int64_t start_micros_ = 0;
   std::int64_t last_output_at_ = 0;  // bytes read when a picture or sound last came out

@@ -2,8 +2,8 @@
 //
 // Open() notes the file and Play() starts a media worker that opens it,
 // decodes it and hands every picture to the surface when the game's clock
-// reaches its timestamp (so a paused game holds the picture), at the
-// video's own size (the window system scales it to the box); the sound track
+// reaches its timestamp (so a paused game holds the picture), converted to
+// the size the box shows it at (VideoSurface::ShownSize); the sound track
 // goes to the mixer. Open(), Play(), Close() and the destructor return at once
 // and never wait for the worker: a stopped worker shows nothing more and ends
 // on its own as soon as its file lets it. At the end the last picture stays.

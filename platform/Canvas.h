@@ -8,12 +8,16 @@
 // figure-on-black sprite leave the background untouched around the figure. Positions are real numbers
 // rounded to the nearest pixel, halves to the even one; whatever falls outside
 // the canvas is dropped. The window shows the canvas; Version() changes with
-// every drawing, and TakeDamage() tells where the pixels may have changed, so
-// a backend sends only that part of the window again.
+// every drawing, and TakeDamage() tells where the pixels differ from what
+// they were when it was last called, so a backend paints and sends only that
+// part of the window again: a drawing that changed no pixel (the same figure
+// drawn again in its place, or cleared and drawn again within one handler)
+// costs nothing there.
 #pragma once
 
 #include <cstdint>
 
+#include "platform/DamageList.h"
 #include "platform/Picture.h"
 
 // Rounds to the nearest integer, a value exactly halfway going to the even one
@@ -39,9 +43,11 @@ class Canvas {
   // sprite must have the same size.
   void MaskedBlit(const Picture& mask, const Picture& sprite, double x, double y);
 
-  // The part of the canvas that may differ from what it showed at the last
-  // call (all of it at the first); the next call starts afresh.
-  PixelRect TakeDamage();
+  // Where the canvas differs from what it was at the last call (all of it
+  // at the first): for every part that drawings touched since, the
+  // rectangle around the pixels that changed there. The next call starts
+  // afresh.
+  DamageList TakeDamage();
 
  private:
   // Applies op(canvas pixel, picture pixel) over the part of `picture` placed
@@ -52,8 +58,11 @@ class Canvas {
   Picture pixels_;
   const Picture* background_;
   std::uint64_t version_ = 0;
-  PixelRect damage_;
+  // The canvas as it was at the last TakeDamage(), and where drawings
+  // touched it since.
+  Picture taken_;
+  DamageList touched_;
   // Where the canvas may differ from its background: everywhere until the
   // first Clear(), then where figures were drawn since the last one.
-  PixelRect ink_;
+  DamageList ink_;
 };

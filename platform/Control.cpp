@@ -13,30 +13,38 @@ Control::Control(Form& owner, std::string name, Rect rect, bool visible)
 
 Control::~Control() { std::erase(owner_.controls_, this); }
 
-void Control::Changed() { owner_.Invalidate(); }
+void Control::Changed(PixelRect before, bool was_visible) {
+  // A change nobody can see still counts as one (Form::PaintVersion).
+  owner_.Damage(was_visible ? before : PixelRect{});
+  if (visible_) owner_.Damage(DrawnArea());
+}
 
 void Control::SetLeft(double left) {
   if (left == rect_.left) return;
+  const PixelRect before = DrawnArea();
   rect_.left = left;
-  Changed();
+  Changed(before, visible_);
 }
 
 void Control::SetTop(double top) {
   if (top == rect_.top) return;
+  const PixelRect before = DrawnArea();
   rect_.top = top;
-  Changed();
+  Changed(before, visible_);
 }
 
 void Control::SetWidth(double width) {
   if (width == rect_.width) return;
+  const PixelRect before = DrawnArea();
   rect_.width = width;
-  Changed();
+  Resized();
+  Changed(before, visible_);
 }
 
 void Control::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
-  Changed();
+  Changed(DrawnArea(), !visible);
 }
 
 namespace {
@@ -69,9 +77,29 @@ PictureBox::PictureBox(Form& owner, std::string name, Rect rect, bool visible,
     : Control(owner, std::move(name), rect, visible),
       picture_(picture),
       back_color_(back_color),
-      surface_(std::make_shared<VideoSurface>(owner.Windows().GetBackend().VideoWaker())) {}
+      surface_(std::make_shared<VideoSurface>(owner.Windows().GetBackend().VideoWaker())) {
+  Resized();
+}
 
 PictureBox::~PictureBox() { surface_->Detach(); }
+
+PixelRect PictureBox::InsideArea() const {
+  const PixelRect rect = DrawnArea();
+  const int frame = sunken_frame_ ? 2 : 0;
+  return {rect.left + frame, rect.top + frame, rect.right - frame, rect.bottom - frame};
+}
+
+void PictureBox::SetSunkenFrame(bool sunken) {
+  if (sunken == sunken_frame_) return;
+  sunken_frame_ = sunken;
+  Resized();
+  Changed();
+}
+
+void PictureBox::Resized() {
+  const PixelRect inside = InsideArea();
+  surface_->SetShownSize(inside.right - inside.left, inside.bottom - inside.top);
+}
 
 void PictureBox::SetPicture(const Picture* picture) {
   if (picture == picture_) return;

@@ -6,8 +6,8 @@
 // created lies above every later one. A point (x, y) lies on a control when
 // left <= x < left + width and top <= y < top + height; the topmost visible
 // control there gets the mouse, and where no visible control lies, the form's
-// own surface does. Every change that a player could see marks the form for
-// repainting.
+// own surface does. Every change that a player could see marks the part of
+// the form it touches for repainting: where the control was and where it is.
 #pragma once
 
 #include <cstdint>
@@ -67,7 +67,13 @@ class Control {
   std::function<void()> Click;
 
  protected:
-  void Changed();
+  // Marks what the player may see change: the control's area before the
+  // change (`before`, when it was visible then) and its area now.
+  void Changed(PixelRect before, bool was_visible);
+  // A change in place: the control's own area.
+  void Changed() { Changed(DrawnArea(), visible_); }
+  // The control's size changed.
+  virtual void Resized() {}
 
  private:
   Form& owner_;
@@ -78,7 +84,9 @@ class Control {
 
 // A box that shows a picture from its top-left corner, cut off at its edges,
 // over its background colour; it can carry a thin sunken frame, and a video
-// can be drawn into its display surface (hWnd), which then covers the box.
+// can be drawn into its display surface (hWnd), which then covers the box
+// inside its frame. The surface is told the size of that part, so a video
+// player can hand over its pictures at that size.
 class PictureBox : public Control {
  public:
   PictureBox(Form& owner, std::string name, Rect rect, bool visible,
@@ -92,12 +100,16 @@ class PictureBox : public Control {
 
   std::uint32_t BackColor() const { return back_color_; }
   bool SunkenFrame() const { return sunken_frame_; }
-  void SetSunkenFrame(bool sunken) { sunken_frame_ = sunken; Changed(); }
+  void SetSunkenFrame(bool sunken);
+  // The part of DrawnArea() inside the frame, where the picture or video shows.
+  PixelRect InsideArea() const;
 
   // The display surface a video control draws into.
   const std::shared_ptr<VideoSurface>& hWnd() const { return surface_; }
 
  private:
+  void Resized() override;
+
   const Picture* picture_;
   std::uint32_t back_color_;
   bool sunken_frame_ = false;

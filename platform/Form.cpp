@@ -1,5 +1,7 @@
 #include "platform/Form.h"
 
+#include <utility>
+
 #include "platform/Timer.h"
 #include "platform/WindowSystem.h"
 
@@ -24,6 +26,13 @@ void Form::Refresh() {
 }
 
 void Form::FrameClosed() { windows_.End(); }
+
+void Form::Damage(PixelRect area) {
+  ++paint_version_;
+  damage_.Add(Intersect(area, {0, 0, layout_.client_width, layout_.client_height}));
+}
+
+DamageList Form::TakeDamage() { return std::exchange(damage_, DamageList{}); }
 
 void Form::CreateCanvas() {
   canvas_.emplace(layout_.client_width, layout_.client_height, layout_.background);

@@ -17,6 +17,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Control.h"
+#include "platform/DamageList.h"
 #include "platform/Picture.h"
 
 class Timer;
@@ -74,9 +75,16 @@ class Form {
   // program unless the screen says otherwise.
   virtual void FrameClosed();
 
-  // Marks the form for repainting; controls call it when they change.
-  void Invalidate() { ++paint_version_; }
+  // Marks the whole form for repainting (the pause's veil comes or goes).
+  void Invalidate() { Damage({0, 0, layout_.client_width, layout_.client_height}); }
+  // Marks a part of the client area for repainting; controls call it when
+  // they change, with where they were and where they are.
+  void Damage(PixelRect area);
+  // Grows with every Invalidate() and Damage(), also of a part nobody sees.
   std::uint64_t PaintVersion() const { return paint_version_; }
+  // What was marked since the last call, cut to the client area; the next
+  // call starts afresh. (The canvas keeps its own; see Canvas::TakeDamage.)
+  DamageList TakeDamage();
 
  protected:
   void CreateCanvas();
@@ -95,4 +103,5 @@ class Form {
   std::vector<Timer*> timers_;
   std::optional<Canvas> canvas_;
   std::uint64_t paint_version_ = 0;
+  DamageList damage_;
 };

@@ -33,6 +33,7 @@ constexpr PointerRing kPointerRings[] = {{2, kPointerOutline}, {6, kPointerColor
 constexpr int kPointerReach = 8;  // the outermost ring's reach, rounded down
 
 void Fill(const PixelTarget& out, PixelRect area, std::uint32_t color) {
+  if (area.Empty()) return;  // a rectangle cut down to nothing may be turned inside out
   for (int y = area.top; y < area.bottom; ++y) std::fill(out.Row(y) + area.left, out.Row(y) + area.right, color);
 }
 
@@ -46,21 +47,58 @@ void Blit(const PixelTarget& out, const Picture& picture, int left, int top, Pix
   }
 }
 
-// Nearest-neighbour scaling of `picture` onto the whole of `box`, inside `clip`.
-void BlitScaled(const PixelTarget& out, const Picture& picture, PixelRect box, PixelRect clip,
-                std::vector<int>& source_columns) {
+// A video frame on the whole of `box`, inside `clip`: copied row by row when
+// it has the box's size, else scaled to it (nearest neighbour). The frame's
+// top byte is dropped on the way.
+void DrawVideo(const PixelTarget& out, const VideoFrame& frame, PixelRect box, PixelRect clip,
+               std::vector<int>& source_columns) {
   const int box_width = box.right - box.left;
   const int box_height = box.bottom - box.top;
   const PixelRect area = Intersect(clip, box);
   if (box_width <= 0 || box_height <= 0 || area.Empty()) return;
+  const auto opaque = [](std::uint32_t pixel) { return pixel & 0x00FFFFFFu; };
+  if (frame.width == box_width && frame.height == box_height) {
+    for (int y = area.top; y < area.bottom; ++y) {
+      const std::uint32_t* source = frame.Row(y - box.top) + (area.left - box.left);
+      std::transform(source, source + (area.right - area.left), out.Row(y) + area.left, opaque);
+    }
+    return;
+  }
   source_columns.resize(static_cast<std::size_t>(area.right - area.left));
   for (int x = area.left; x < area.right; ++x)
-    source_columns[x - area.left] = static_cast<int>(static_cast<long long>(x - box.left) * picture.width / box_width);
+    source_columns[x - area.left] = static_cast<int>(static_cast<long long>(x - box.left) * frame.width / box_width);
   for (int y = area.top; y < area.bottom; ++y) {
-    const int source_y = static_cast<int>(static_cast<long long>(y - box.top) * picture.height / box_height);
-    const std::uint32_t* source = &picture.pixels[static_cast<std::size_t>(source_y) * picture.width];
+    const std::uint32_t* source = frame.Row(static_cast<int>(static_cast<long long>(y - box.top) * frame.height / box_height));
     std::uint32_t* row = out.Row(y) + area.left;
-    for (const int source_x : source_columns) *row++ = source[source_x];
+    for (const int source_x : source_columns) *row++ = opaque(source[source_x]);
+  }
+}
+
+// Fills the part of `area` outside `hole` (up to four bands around it).
+void FillAround(const PixelTarget& out, PixelRect area, PixelRect hole, std::uint32_t color) {
+  hole = Intersect(hole, area);
+  if (hole.Empty()) {
+    Fill(out, area, color);
+    return;
+  }
+  Fill(out, {area.left, area.top, area.right, hole.top}, color);
+  Fill(out, {area.left, hole.bottom, area.right, area.bottom}, color);
+  Fill(out, {area.left, hole.top, hole.left, hole.bottom}, color);
+  Fill(out, {hole.right, hole.top, area.right, hole.bottom}, color);
+}
+
+// Widens rows [area.top, area.bottom) of `source` (client pixels) into
+// blocks of kScale x kScale device pixels of `out`: each row once into its
+// first device row, which the other kScale - 1 rows of its block copy.
+template <int kScale>
+void WidenRows(const Picture& source, const PixelTarget& out, PixelRect area) {
+  const int device_width = (area.right - area.left) * kScale;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const std::uint32_t* from = &source.pixels[static_cast<std::size_t>(y) * source.width + area.left];
+    std::uint32_t* first = out.Row(y * kScale) + area.left * kScale;
+    for (int x = 0; x < area.right - area.left; ++x)
+      for (int copy = 0; copy < kScale; ++copy) first[x * kScale + copy] = from[x];
+    for (int copy = 1; copy < kScale; ++copy) std::copy_n(first, device_width, out.Row(y * kScale + copy) + area.left * kScale);
   }
 }
 
@@ -72,6 +110,18 @@ std::uint32_t Blend(std::uint32_t under, std::uint32_t over, unsigned alpha) {
     result |= ((a * (255 - alpha) + b * alpha + 127) / 255) << shift;
   }
   return result;
+}
+
+// The part of its area a control paints over whatever lies under it: all of
+// a picture box (its background colour fills what nothing else covers), the
+// part of an image that its picture covers, nothing of a label.
+PixelRect OpaqueArea(const Control& control) {
+  const PixelRect rect = control.DrawnArea();
+  if (dynamic_cast<const PictureBox*>(&control)) return rect;
+  if (const auto* image = dynamic_cast<const Image*>(&control); image && image->GetPicture())
+    return Intersect(rect, {rect.left, rect.top, rect.left + image->GetPicture()->width,
+                            rect.top + image->GetPicture()->height});
+  return {};
 }
 
 // The thin sunken frame of a picture box: dark above and left, light below
@@ -104,13 +154,19 @@ void FormPainter::Paint(const Form& form, const PixelTarget& out, PixelRect area
   const FormLayout& layout = form.Layout();
   area = Intersect(area, Intersect(out.Bounds(), {0, 0, layout.client_width, layout.client_height}));
   if (area.Empty()) return;
-  const Canvas* canvas = form.GetCanvas();
-  const Picture* base = canvas ? &canvas->pixels() : layout.background;
-  if (!base || Intersect(area, base->Bounds()) != area) Fill(out, area, layout.back_color);
-  if (base) Blit(out, *base, 0, 0, area);
-
+  // Nothing under a control that hides all of the area is painted.
   const auto& controls = form.Controls();
-  for (auto it = controls.rbegin(); it != controls.rend(); ++it) {
+  const auto hiding = std::find_if(controls.begin(), controls.end(), [area](const Control* control) {
+    return control->Visible() && Intersect(area, OpaqueArea(*control)) == area;
+  });
+  if (hiding == controls.end()) {
+    const Canvas* canvas = form.GetCanvas();
+    const Picture* base = canvas ? &canvas->pixels() : layout.background;
+    if (!base || Intersect(area, base->Bounds()) != area) Fill(out, area, layout.back_color);
+    if (base) Blit(out, *base, 0, 0, area);
+  }
+  for (auto it = std::make_reverse_iterator(hiding == controls.end() ? controls.end() : hiding + 1);
+       it != controls.rend(); ++it) {
     const Control& control = **it;
     if (!control.Visible() || Intersect(area, control.DrawnArea()).Empty()) continue;
     if (const auto* box = dynamic_cast<const PictureBox*>(&control)) {
@@ -183,30 +239,31 @@ void FormPainter::Paint(const Form& form, const PixelTarget& out, PixelRect area
   unscaled_.height = layout.client_height;
   unscaled_.pixels.resize(static_cast<std::size_t>(unscaled_.width) * unscaled_.height);
   Paint(form, {unscaled_.pixels.data(), unscaled_.width, unscaled_.height, unscaled_.width}, area);
-  // Each row is widened once into its first device row, which the other
-  // scale - 1 rows of its block copy.
-  const int device_width = (area.right - area.left) * scale;
-  for (int y = area.top; y < area.bottom; ++y) {
-    const std::uint32_t* source = &unscaled_.pixels[static_cast<std::size_t>(y) * unscaled_.width];
-    std::uint32_t* first = out.Row(y * scale) + area.left * scale;
-    std::uint32_t* to = first;
-    for (int x = area.left; x < area.right; ++x) to = std::fill_n(to, scale, source[x]);
-    for (int copy = 1; copy < scale; ++copy) std::copy_n(first, device_width, out.Row(y * scale + copy) + area.left * scale);
+  switch (scale) {
+    case 2: WidenRows<2>(unscaled_, out, area); break;
+    case 3: WidenRows<3>(unscaled_, out, area); break;
+    default: WidenRows<4>(unscaled_, out, area); break;
   }
 }
 
 void FormPainter::PaintPictureBox(const PictureBox& box, const PixelTarget& out, PixelRect area) {
   const PixelRect rect = box.DrawnArea();
   const PixelRect clip = Intersect(area, rect);
-  const int frame = box.SunkenFrame() ? 2 : 0;
-  const PixelRect inside{rect.left + frame, rect.top + frame, rect.right - frame, rect.bottom - frame};
+  const PixelRect inside = box.InsideArea();
   const PixelRect inside_clip = Intersect(clip, inside);
-  Fill(out, clip, box.BackColor());
-  if (box.hWnd()->CopyFrame(video_frame_))
-    BlitScaled(out, video_frame_, inside, inside_clip, source_columns_);
-  else if (box.GetPicture())
-    Blit(out, *box.GetPicture(), inside.left, inside.top, inside_clip);
-  if (frame) SunkenFrame(out, rect, clip);
+  // The background colour shows only where neither a video nor the picture lies.
+  PixelRect content;
+  const bool video = box.hWnd()->DrawFrame([&](const VideoFrame& frame) {
+    DrawVideo(out, frame, inside, inside_clip, source_columns_);
+  });
+  if (video) {
+    content = inside;
+  } else if (const Picture* picture = box.GetPicture()) {
+    content = Intersect(inside, {inside.left, inside.top, inside.left + picture->width, inside.top + picture->height});
+    Blit(out, *picture, inside.left, inside.top, inside_clip);
+  }
+  FillAround(out, inside_clip, content, box.BackColor());
+  if (box.SunkenFrame()) SunkenFrame(out, rect, clip);
 }
 
 void FormPainter::PaintLabel(const Label& label, const PixelTarget& out, PixelRect area) {

@@ -6,10 +6,13 @@
 // (or the window system's notice) in the middle of the client area, and on top of all a replay's pointer
 // when one is shown on the form. A picture box shows its background colour, its picture
 // from its top-left corner (inside its frame, if it has one) or, while a video
-// plays into it, the video frame scaled to the box. Everything is cut off at
-// the control's rectangle and at the client area. Both backends use it: the
-// SDL one for the real window, where it repaints only the part that changed,
-// the headless one for snapshots. At a window scale above 1 every pixel of
+// plays into it, the video frame scaled to the inside of its frame. Everything
+// is cut off at the control's rectangle and at the client area. Both backends
+// use it: the SDL one for the real window, where it repaints only the parts
+// that changed, the headless one for snapshots. Painting a part costs only
+// what shows there: nothing under a control that hides all of it, no
+// background colour under a box's video or picture, and a video frame of
+// the box's size is one copy. At a window scale above 1 every pixel of
 // the form becomes a square block of scale x scale device pixels, videos
 // included, so the picture is the scale-1 one enlarged exactly.
 #pragma once
@@ -46,7 +49,6 @@ class FormPainter {
   void PaintPointer(const PixelTarget& out, PixelRect area) const;
 
   TextRenderer text_;
-  Picture video_frame_;  // scratch copy of the newest video frame
   std::vector<int> source_columns_;  // scratch column map for scaling a video frame
   Picture unscaled_;  // the form at scale 1, where a scaled paint draws first
   const Form* pointer_form_ = nullptr;  // compared, never dereferenced

@@ -1,4 +1,6 @@
-// How fast one core decodes the intro video and turns it into pictures.
+// How fast one core decodes the intro video and turns it into pictures, and
+// what converting one picture costs at the video's own size and at the size
+// of the box that shows it.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -8,6 +10,8 @@ extern "C" {
 
 #include <atomic>
 #include <string>
+
+#include "platform/VideoSurface.h"
 
 #include "media/MediaInput.h"
 #include "media/PictureConverter.h"
@@ -25,10 +29,11 @@ int DecodeAll(const std::string& path) {
   media::PacketPtr packet(av_packet_alloc());
   media::FramePtr frame(av_frame_alloc());
   media::PictureConverter converter;
+  VideoFrame converted;
   int pictures = 0;
   auto drain = [&] {
     while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
-      benchmark::DoNotOptimize(converter.Convert(frame.get()));
+      benchmark::DoNotOptimize(converter.Convert(frame.get(), 0, 0, converted));
       ++pictures;
       av_frame_unref(frame.get());
     }
@@ -51,6 +56,32 @@ void BM_DecodeIntroVideo(benchmark::State& state) {
   state.counters["pictures_per_second"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeIntroVideo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One picture of the intro video converted over and over: at its own size
+// (1008 x 496), and at the size of the intro's box (1009 x 497).
+void BM_ConvertIntroPicture(benchmark::State& state) {
+  std::atomic<bool> stop{false};
+  media::FormatPtr input = media::OpenInput(std::string(BRENNOK_MEDIA_DIR) + "/Video/first.wmv", stop);
+  const int stream = input ? av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+  media::CodecPtr decoder = input ? media::OpenDecoder(input.get(), stream) : nullptr;
+  media::PacketPtr packet(av_packet_alloc());
+  media::FramePtr frame(av_frame_alloc());
+  bool decoded = false;
+  while (decoder && !decoded && av_read_frame(input.get(), packet.get()) >= 0) {
+    if (packet->stream_index == stream && avcodec_send_packet(decoder.get(), packet.get()) >= 0)
+      decoded = avcodec_receive_frame(decoder.get(), frame.get()) >= 0;
+    av_packet_unref(packet.get());
+  }
+  if (!decoded) {
+    state.SkipWithError("the intro video cannot be decoded");
+    return;
+  }
+  media::PictureConverter converter;
+  VideoFrame converted;
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  for (auto _ : state) benchmark::DoNotOptimize(converter.Convert(frame.get(), width, height, converted));
+}
+BENCHMARK(BM_ConvertIntroPicture)->Args({1008, 496})->Args({1009, 497})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 // how late each timer fired, and the CPU the process used in both phases as a
 // share of one core.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,13 @@
 #include "platform/WindowSystem.h"
 
 namespace {
+
+// The wall clock in microseconds: a handler's NowMicros() is its tick's due
+// instant, however late the loop fired it.
+std::int64_t WallMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 // How late one timer fires, against the beat it keeps from its start.
 struct Lateness {
@@ -57,13 +65,13 @@ class LatenessForm : public Form {
         seconds_(seconds), sprite_(Pattern(137, 168)), mask_(sprite_) {
     CreateCanvas();
     Timer1.Tick = [this] { Timer1_Timer(); };
-    Timer2.Tick = [this] { input.Tick(Windows().NowMicros()); };
+    Timer2.Tick = [this] { input.Tick(WallMicros()); };
     Timer3.Tick = [this] { Timer3_Timer(); };
     Timer4.Tick = [this] { Timer4_Timer(); };
   }
 
   void Form_Load() override {
-    const std::int64_t now = Windows().NowMicros();
+    const std::int64_t now = WallMicros();
     frame.Start(now, 90000);
     input.Start(now, Timer::kResolutionMicros);
     Timer1.SetEnabled(true);
@@ -83,7 +91,7 @@ class LatenessForm : public Form {
  private:
   // The frame tick: clear and redraw, as the battle does.
   void Timer1_Timer() {
-    frame.Tick(Windows().NowMicros());
+    frame.Tick(WallMicros());
     Canvas& canvas = *GetCanvas();
     canvas.Clear();
     for (int i = 0; i < 6; ++i) canvas.MaskedBlit(mask_, sprite_, 100.0 + i * 140, 250);

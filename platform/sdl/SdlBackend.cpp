@@ -115,7 +115,10 @@ void SdlBackend::SetIcon(const Picture& mask, const Picture& sprite) {
     icon_.pixels[i] |= mask.pixels[i] == 0 ? 0xFF000000u : 0u;
 }
 
-void SdlBackend::SetScale(int scale) { scale_ = std::clamp(scale, 1, 4); }
+void SdlBackend::SetScale(int scale) {
+  scale_ = std::clamp(scale, 1, 4);
+  presenter_.SetScale(scale_);
+}
 
 std::optional<std::pair<int, int>> SdlBackend::DesktopSize() const {
   SDL_Rect bounds{};
@@ -175,7 +178,7 @@ void SdlBackend::HoldKey(int virtual_key, bool down) {
 }
 
 void SdlBackend::ShowPointer(const Form& form, double x, double y) {
-  painter_.ShowPointer(form, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+  presenter_.Painter().ShowPointer(form, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
 }
 
 bool SdlBackend::OtherCopyRunning() {
@@ -266,7 +269,7 @@ void SdlBackend::FormShown(Form& form) {
   SDL_RaiseWindow(window.sdl);
   KeepInPlace(form, window);
   window.shown_order = ++shown_count_;
-  window.stale = true;
+  window.shown.damage.MarkStale();
   Present(form, window);
 }
 
@@ -283,18 +286,18 @@ std::optional<DesktopPoint> SdlBackend::ClientPlace(const Form& form) const {
   const XHandle x = XOf(it->second.sdl);
   const auto origin = x ? ClientOrigin(x) : std::nullopt;
   if (!origin) return std::nullopt;
-  return DesktopPoint{Unscaled(origin->first + it->second.inset.first),
-                      Unscaled(origin->second + it->second.inset.second)};
+  return DesktopPoint{Unscaled(origin->first + it->second.shown.inset.first),
+                      Unscaled(origin->second + it->second.shown.inset.second)};
 }
 
 double SdlBackend::ClientX(const Form& form, int device_x) const {
   const auto it = windows_.find(&form);
-  return Unscaled(device_x - (it == windows_.end() ? 0 : it->second.inset.first));
+  return Unscaled(device_x - (it == windows_.end() ? 0 : it->second.shown.inset.first));
 }
 
 double SdlBackend::ClientY(const Form& form, int device_y) const {
   const auto it = windows_.find(&form);
-  return Unscaled(device_y - (it == windows_.end() ? 0 : it->second.inset.second));
+  return Unscaled(device_y - (it == windows_.end() ? 0 : it->second.shown.inset.second));
 }
 
 void SdlBackend::FormShownAgain(Form& form) {
@@ -343,7 +346,7 @@ void SdlBackend::FormHidden(Form& form) {
 }
 
 void SdlBackend::FormDestroyed(Form& form) {
-  if (!painter_.PointerArea(form).Empty()) painter_.HidePointer();
+  if (!presenter_.Painter().PointerArea(form).Empty()) presenter_.Painter().HidePointer();
   if (auto it = windows_.find(&form); it != windows_.end()) {
     SDL_DestroyWindow(it->second.sdl);
     windows_.erase(it);
@@ -357,73 +360,6 @@ void SdlBackend::RefreshNow(Form& form) {
 void SdlBackend::Quit() {
   quit_ = true;
   for (auto& [form, window] : windows_) SDL_HideWindow(window.sdl);
-}
-
-PixelRect SdlBackend::TakeChangedArea(Form& form, Window& window, const void* surface) {
-  Canvas* canvas = form.GetCanvas();
-  PixelRect area = canvas ? canvas->TakeDamage() : PixelRect{};
-  std::uint64_t videos_version = 0;
-  PixelRect video_boxes;
-  for (const Control* control : form.Controls())
-    if (const auto* box = dynamic_cast<const PictureBox*>(control); box && box->Visible()) {
-      videos_version += box->hWnd()->Version();
-      video_boxes = Union(video_boxes, box->DrawnArea());
-    }
-  if (videos_version != window.videos_version) area = Union(area, video_boxes);
-  if (const PixelRect pointer = painter_.PointerArea(form); pointer != window.pointer) {
-    area = Union(area, Union(pointer, window.pointer));
-    window.pointer = pointer;
-  }
-  if (window.stale || surface != window.surface || form.PaintVersion() != window.controls_version)
-    area = {0, 0, form.Layout().client_width, form.Layout().client_height};
-  window.stale = false;
-  window.surface = surface;
-  window.controls_version = form.PaintVersion();
-  window.videos_version = videos_version;
-  return area;
-}
-
-void SdlBackend::Present(Form& form, Window& window) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window.sdl);
-  if (!surface) return;
-  // A window made larger than its form (by a window manager that resizes
-  // fixed-size windows anyway) shows the picture in its middle on black.
-  const FormLayout& layout = form.Layout();
-  const std::pair inset{std::max(0, (surface->w - layout.client_width * scale_) / 2),
-                        std::max(0, (surface->h - layout.client_height * scale_) / 2)};
-  if (inset != window.inset) window.stale = true;
-  window.inset = inset;
-  const bool fill = window.stale && inset != std::pair{0, 0};
-  if (fill) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  const PixelRect area = Intersect(TakeChangedArea(form, window, surface),
-                                   {0, 0, (surface->w - inset.first) / scale_, (surface->h - inset.second) / scale_});
-  if (area.Empty()) return;
-  SDL_Rect rect{area.left * scale_, area.top * scale_, (area.right - area.left) * scale_,
-                (area.bottom - area.top) * scale_};
-  SDL_Rect target{rect.x + inset.first, rect.y + inset.second, rect.w, rect.h};
-  if (surface->format->format == SDL_PIXELFORMAT_XRGB8888 && !SDL_MUSTLOCK(surface)) {
-    auto* corner = static_cast<std::uint32_t*>(surface->pixels) + inset.second * (surface->pitch / 4) + inset.first;
-    painter_.Paint(form, {corner, surface->w - inset.first, surface->h - inset.second, surface->pitch / 4}, area,
-                   scale_);
-  } else {
-    // Another pixel layout: paint our own copy, then let SDL convert that part.
-    frame_.width = layout.client_width * scale_;
-    frame_.height = layout.client_height * scale_;
-    frame_.pixels.resize(static_cast<std::size_t>(frame_.width) * frame_.height);
-    painter_.Paint(form, {frame_.pixels.data(), frame_.width, frame_.height, frame_.width}, area, scale_);
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels.data(), frame_.width, frame_.height, 32,
-                                                             frame_.width * 4, SDL_PIXELFORMAT_XRGB8888);
-    if (!source) {
-      window.stale = true;  // nothing reached the window: paint it whole next time
-      return;
-    }
-    SDL_BlitSurface(source, &rect, surface, &target);
-    SDL_FreeSurface(source);
-  }
-  if (fill)
-    SDL_UpdateWindowSurface(window.sdl);
-  else
-    SDL_UpdateWindowSurfaceRects(window.sdl, &target, 1);
 }
 
 void SdlBackend::RaiseVisibleWindows(const ShowRequest& request) {
@@ -513,7 +449,7 @@ void SdlBackend::Handle(WindowSystem& windows, const SDL_Event& event) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
           windows.DispatchFrameClose(*form);
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-          if (auto it = windows_.find(form); it != windows_.end()) it->second.stale = true;
+          if (auto it = windows_.find(form); it != windows_.end()) it->second.shown.damage.MarkStale();
         } else if (event.window.event == SDL_WINDOWEVENT_ENTER) {
           // Without a window manager nobody gives our windows the keyboard
           // focus; take it when the pointer comes in, so the keys work.

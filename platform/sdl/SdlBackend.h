@@ -11,10 +11,9 @@
 // is the owner's dialog: kept above it by the window manager, with no
 // taskbar entry of its own; when it hides with the keyboard focus, the owner
 // asks for the focus back. A window made larger anyway shows the form in
-// its middle, at its scale, on black. The form is painted on the CPU straight into the window's
-// own pixels and sent to the display, and only the part that changed is
-// painted and sent: the canvas's damage, a box showing video, or the whole
-// window when a control changed or the window was shown or uncovered.
+// its middle, at its scale, on black. Only what changed is painted and sent
+// to the display (see SdlPresenter); all of a window when it was shown or
+// uncovered.
 // Run() is the event loop: it sleeps until the next timer is due or an event
 // arrives, never spinning. A button released outside a window still delivers
 // its up event. Keys are the keyboard's state while any of the program's
@@ -52,8 +51,8 @@
 #include <utility>
 
 #include "platform/Backend.h"
-#include "platform/FormPainter.h"
 #include "platform/SingleInstance.h"
+#include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/X11Keyboard.h"
 
 class WindowSystem;
@@ -116,17 +115,12 @@ class SdlBackend : public Backend {
  private:
   struct Window {
     SDL_Window* sdl = nullptr;
-    bool stale = true;  // must be painted whole: new, shown again or uncovered
-    const void* surface = nullptr;         // the window's pixels when last painted
-    std::uint64_t controls_version = 0;    // the form's controls when last painted
-    std::uint64_t videos_version = 0;      // its video boxes' frames when last painted
-    PixelRect pointer;                     // where a replay's pointer was last painted on it
+    SdlPresenter::Shown shown;             // what it shows
     std::pair<int, int> asked;             // the position last asked of the window manager
     std::int64_t placing_until = 0;        // until then the window is moved where it belongs
     int corrections = 0;                   // moves made since it was shown
     std::uint64_t shown_order = 0;         // when it was last shown: the latest is in front
     std::optional<std::pair<int, int>> frame;  // its frame's left and top, as the window manager told them
-    std::pair<int, int> inset;             // where the picture sits in a window larger than the form
   };
   // How long after showing a window its place is still corrected.
   static constexpr std::int64_t kPlacingMicros = 2000000;
@@ -150,10 +144,7 @@ class SdlBackend : public Backend {
   // A point of the form's window, in device pixels, in the form's client pixels.
   double ClientX(const Form& form, int device_x) const;
   double ClientY(const Form& form, int device_y) const;
-  // What changed on the form since the window was last painted; takes the
-  // canvas's damage and records the versions and the pointer as painted.
-  PixelRect TakeChangedArea(Form& form, Window& window, const void* surface);
-  void Present(Form& form, Window& window);
+  void Present(Form& form, Window& window) { presenter_.Present(form, window.sdl, window.shown); }
   // A later copy of the program asked to see this one: bring the visible
   // windows forward, the front one last, for the player's action that
   // started the later copy.
@@ -179,6 +170,5 @@ class SdlBackend : public Backend {
   std::mutex show_request_mutex_;
   std::optional<ShowRequest> show_request_;  // the latest, from the single-copy listener's thread
   Picture icon_;  // 0xAARRGGBB
-  FormPainter painter_;
-  Picture frame_;  // the form painted here first when the window's pixels are laid out otherwise
+  SdlPresenter presenter_;
 };

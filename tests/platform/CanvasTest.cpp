@@ -3,6 +3,7 @@
 // the damage it reports so that a window is sent only what changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -193,25 +194,34 @@ TEST(CanvasTest, EveryDrawingChangesTheVersion) {
   EXPECT_NE(canvas.Version(), cleared);
 }
 
-TEST(CanvasTest, DamageCoversWhatChangedSinceItWasLastTaken) {
-  const Picture scene = Pattern(40, 30);
+TEST(CanvasTest, DamageIsWherePixelsChangedSinceItWasLastTaken) {
+  const Picture scene = Pattern(200, 100);
   const Picture mask = Solid(4, 3, 0), sprite = Solid(4, 3, 0xFFFFFF);
-  Canvas canvas(40, 30, &scene);
-  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{0, 0, 40, 30})) << "a new canvas is new everywhere";
+  using Rects = std::vector<PixelRect>;
+  Canvas canvas(200, 100, &scene);
+  EXPECT_EQ(canvas.TakeDamage().Rects(), (Rects{{0, 0, 200, 100}})) << "a new canvas is new everywhere";
   EXPECT_TRUE(canvas.TakeDamage().Empty());
 
   canvas.MaskedBlit(mask, sprite, 10, 5);
-  canvas.MaskedBlit(mask, sprite, -2, 28);  // cut off at the left and bottom
-  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{0, 5, 14, 30}));
-  canvas.MaskedBlit(mask, sprite, 45, 5);  // wholly outside
+  canvas.MaskedBlit(mask, sprite, -2, 98);  // cut off at the left and bottom
+  EXPECT_EQ(canvas.TakeDamage().Rects(), (Rects{{10, 5, 14, 8}, {0, 98, 2, 100}})) << "two figures far apart";
+  canvas.MaskedBlit(mask, sprite, 205, 5);  // wholly outside
   EXPECT_TRUE(canvas.TakeDamage().Empty());
 
   canvas.Clear();
-  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{0, 0, 40, 30})) << "the first clear covers everything";
+  EXPECT_EQ(canvas.TakeDamage().Rects(), (Rects{{0, 0, 200, 100}})) << "the first clear covers everything";
   canvas.MaskedBlit(mask, sprite, 10, 5);
-  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{10, 5, 14, 8}));
+  EXPECT_EQ(canvas.TakeDamage().Rects(), (Rects{{10, 5, 14, 8}}));
+  canvas.MaskedBlit(mask, sprite, 10, 5);
+  EXPECT_TRUE(canvas.TakeDamage().Empty()) << "the same figure drawn again in its place changes nothing";
   canvas.Clear();
-  EXPECT_EQ(canvas.TakeDamage(), (PixelRect{10, 5, 14, 8})) << "clearing again changes only where the figure was";
+  canvas.MaskedBlit(mask, sprite, 10, 5);
+  EXPECT_TRUE(canvas.TakeDamage().Empty()) << "cleared and drawn again in its place, it changed nothing";
+  canvas.Clear();
+  canvas.MaskedBlit(mask, sprite, 11, 5);
+  EXPECT_EQ(canvas.TakeDamage().Rects(), (Rects{{10, 5, 15, 8}})) << "one pixel further: its old and new places";
+  canvas.Clear();
+  EXPECT_EQ(canvas.TakeDamage().Rects(), (Rects{{11, 5, 15, 8}})) << "clearing again changes only where it was";
   canvas.Clear();
   EXPECT_TRUE(canvas.TakeDamage().Empty()) << "nothing was drawn since";
 }
@@ -219,7 +229,8 @@ TEST(CanvasTest, DamageCoversWhatChangedSinceItWasLastTaken) {
 // Frames of clears and figures in random places, some partly or wholly off
 // the canvas, over a background as large as the canvas and over a smaller
 // one: after every step the pixels outside the damage are the ones before it,
-// and a clear leaves exactly the background, as if copied whole.
+// every rectangle of the damage holds a pixel that changed, and a clear
+// leaves exactly the background, as if copied whole.
 TEST(CanvasTest, PixelsOutsideTheDamageNeverChangeAndAClearIsComplete) {
   const Picture backgrounds[] = {Pattern(40, 30), Solid(25, 20, Rgb(9, 8, 7))};
   const Picture mask = Pattern(6, 5), sprite = Pattern(6, 5);
@@ -237,10 +248,18 @@ TEST(CanvasTest, PixelsOutsideTheDamageNeverChangeAndAClearIsComplete) {
         canvas.Clear();
       else
         canvas.MaskedBlit(mask, sprite, x_of(random), y_of(random));
-      const PixelRect damage = canvas.TakeDamage();
+      const DamageList damage = canvas.TakeDamage();
+      for (const PixelRect& rect : damage.Rects()) {
+        bool changed = false;
+        for (int y = rect.top; y < rect.bottom; ++y)
+          for (int x = rect.left; x < rect.right; ++x) changed = changed || canvas.pixels().At(x, y) != before.At(x, y);
+        ASSERT_TRUE(changed) << "a rectangle where nothing changed: " << rect.left << ", " << rect.top;
+      }
       for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 40; ++x) {
-          const bool damaged = x >= damage.left && x < damage.right && y >= damage.top && y < damage.bottom;
+          const bool damaged = std::any_of(damage.Rects().begin(), damage.Rects().end(), [x, y](const PixelRect& r) {
+            return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+          });
           if (!damaged) {
             ASSERT_EQ(canvas.pixels().At(x, y), before.At(x, y)) << "at " << x << ", " << y;
           }

@@ -32,7 +32,7 @@ class VideoForm : public Form {
   PictureBox Box;
 };
 
-const std::vector<std::uint32_t> kFrame(4 * 2, 0x00FF0000u);
+VideoFrame Frame() { return VideoFrame{4, 2, 4, std::vector<std::uint32_t>(4 * 2, 0x00FF0000u)}; }
 
 TEST(VideoWake, EveryFrameAndClearWakeTheLoopUntilTheBackendDisconnects) {
   WakingBackend backend;
@@ -40,13 +40,15 @@ TEST(VideoWake, EveryFrameAndClearWakeTheLoopUntilTheBackendDisconnects) {
   VideoForm form(windows);
   const std::shared_ptr<VideoSurface> surface = form.Box.hWnd();
 
-  surface->Present(4, 2, kFrame.data(), 4);
+  VideoFrame frame = Frame();
+  surface->Present(frame);
   EXPECT_EQ(backend.wakes, 1);
   surface->Clear();
   EXPECT_EQ(backend.wakes, 2);
 
   backend.waker->Disconnect();
-  surface->Present(4, 2, kFrame.data(), 4);
+  frame = Frame();
+  surface->Present(frame);
   EXPECT_EQ(backend.wakes, 2);
   EXPECT_TRUE(surface->HasFrame()) << "the frame is kept even when nobody is woken";
 }
@@ -56,7 +58,8 @@ TEST(VideoWake, WithoutALoopToWakeFramesStillArrive) {
   WindowSystem windows(backend);
   VideoForm form(windows);
 
-  form.Box.hWnd()->Present(4, 2, kFrame.data(), 4);
+  VideoFrame frame = Frame();
+  form.Box.hWnd()->Present(frame);
   EXPECT_TRUE(form.Box.hWnd()->HasFrame());
 }
 

@@ -1,0 +1,49 @@
+// SdlPresenter: paints what changed on a form into its SDL window and sends
+// exactly that to the display.
+//
+// The form is painted on the CPU straight into the window's own pixels (or,
+// when they are laid out otherwise than 0x00RRGGBB, into a copy that SDL
+// converts), rectangle by rectangle of what changed (see WindowDamage), each
+// client pixel a block of scale x scale device pixels, and only those
+// rectangles are sent (one update rectangle each, which SDL's X11 driver
+// sends as one shared-memory image each, with one round trip for them all).
+// When nothing changed, nothing is painted or sent. A window made larger
+// than its form shows the form in its middle, on black.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/FormPainter.h"
+#include "platform/WindowDamage.h"
+
+class Form;
+struct SDL_Window;
+struct SDL_Rect;
+
+class SdlPresenter {
+ public:
+  // What the presenter keeps of one window.
+  struct Shown {
+    WindowDamage damage;
+    const void* surface = nullptr;  // the window's pixels when last painted
+    std::pair<int, int> inset;      // where the form sits in a window larger than it
+  };
+
+  SdlPresenter();
+  ~SdlPresenter();
+  SdlPresenter(const SdlPresenter&) = delete;
+  SdlPresenter& operator=(const SdlPresenter&) = delete;
+
+  void SetScale(int scale) { scale_ = scale; }
+  FormPainter& Painter() { return painter_; }
+
+  // Paints and sends what changed on `form` since `shown` was last presented.
+  void Present(Form& form, SDL_Window* window, Shown& shown);
+
+ private:
+  int scale_ = 1;
+  FormPainter painter_;
+  Picture frame_;  // the form painted here first when the window's pixels are laid out otherwise
+  std::vector<SDL_Rect> rects_;
+};
