@@ -37,8 +37,10 @@ class PlaybackMedia : public MediaSystem {
  public:
   // `clock`: the game's time. `program_folder`: where bare sound names are
   // looked for when the current directory has no such file; empty for
-  // nowhere else.
-  explicit PlaybackMedia(const GameClock& clock, std::string program_folder = {});
+  // nowhere else. `workers`: the group the media threads run in; a new one
+  // when null.
+  explicit PlaybackMedia(const GameClock& clock, std::string program_folder = {},
+                         std::shared_ptr<MediaWorkers> workers = nullptr);
   ~PlaybackMedia() override;
 
   void mciExecute(std::string_view command) override;
