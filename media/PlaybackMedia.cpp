@@ -51,6 +51,7 @@ PlaybackMedia::PlaybackMedia(const GameClock& clock, std::string program_folder,
 
 PlaybackMedia::~PlaybackMedia() {
   sounds_.reset();
+  mixer_->CloseDevice();
   workers_->WaitIdle(kWorkersEndWait);
 }
 
