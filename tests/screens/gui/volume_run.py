@@ -6,8 +6,11 @@
 Runs the real game's intro (its music and the video's sound) three times with
 the sound written to a file: at --volume 100, at --volume 50 and with --mute.
 The same seconds of the intro must be 6 dB quieter at 50 and exact silence
-muted. In the first run M is pressed twice: silence after the first press,
-the intro's level again after the second. Exit status 0 when every check passes.
+muted; the seconds count from the intro's first sound in each run, since the
+device writes silence from its start and a loaded machine takes its own time
+to get the intro going. In the first run M is pressed twice: silence after
+the first press, the intro's level again after the second. Exit status 0
+when every check passes.
 """
 
 import math
@@ -18,10 +21,10 @@ import tempfile
 import time
 
 from desktop import Desktop, Failure, run_check, wait_for
-from sound_levels import FRAME_BYTES, RATE, levels
+from sound_levels import FRAME_BYTES, RATE, levels, onset
 
 INTRO = (171, 115, 1007, 487)
-# The part of the intro compared between runs, in seconds of written sound.
+# The part of the intro compared between runs, in seconds from its first sound.
 COMPARED = (1.0, 5.0)
 
 
@@ -52,9 +55,20 @@ class VolumeRun:
         wait_for("the intro", lambda: self.desktop.windows("Brennok"), 15)
         return sound
 
-    def written(self, sound, seconds):
-        wait_for(f"{seconds} s of sound", lambda: os.path.exists(sound) and os.path.getsize(sound) >= offset(seconds),
-                 seconds + 20)
+    def written(self, sound, seconds, start=0):
+        wait_for(f"{seconds} s of sound", lambda: os.path.exists(sound) and
+                 os.path.getsize(sound) >= start + offset(seconds), seconds + 20)
+
+    def compared(self, sound):
+        """The levels of the compared part of the intro, once it is written."""
+        def first_sound():
+            at = onset(sound) if os.path.exists(sound) else None
+            return None if at is None else [at]
+
+        start = wait_for("the intro's first sound", first_sound, 20)[0]
+        print(f"the intro's first sound {start / offset(1):.2f} s after the device opened", flush=True)
+        self.written(sound, COMPARED[1], start)
+        return levels(sound, *(start + offset(seconds) for seconds in COMPARED))
 
     def stop(self):
         if self.game and self.game.poll() is None:
@@ -70,8 +84,7 @@ class VolumeRun:
 
     def run(self):
         full = self.play("full")
-        self.written(full, COMPARED[1])
-        loud = levels(full, *map(offset, COMPARED))
+        loud = self.compared(full)
         print(f"volume 100: {loud.report()}", flush=True)
         self.check(loud.rms_dbfs > -40, f"the intro is heard at volume 100 ({loud.rms_dbfs:.1f} dBFS)")
         d = self.desktop
@@ -87,8 +100,7 @@ class VolumeRun:
         self.stop()
 
         half = self.play("half", "--volume", "50")
-        self.written(half, COMPARED[1])
-        quiet = levels(half, *map(offset, COMPARED))
+        quiet = self.compared(half)
         print(f"volume 50: {quiet.report()}", flush=True)
         drop = loud.rms_dbfs - quiet.rms_dbfs
         self.check(abs(drop - 20 * math.log10(2)) < 1.0, f"--volume 50 is 6 dB quieter (by {drop:.2f} dB)")
