@@ -26,6 +26,11 @@ from sound_levels import FRAME_BYTES, RATE, levels, onset
 INTRO = (171, 115, 1007, 487)
 # The part of the intro compared between runs, in seconds from its first sound.
 COMPARED = (1.0, 5.0)
+# The intro's timer: this many seconds of game time after the game starts at
+# the earliest, the intro gives way to the menu.
+INTRO_SECONDS = 17
+# How long asking the X server for the windows may take on a loaded machine.
+ASKING = 2
 
 
 def offset(seconds):
@@ -37,6 +42,7 @@ class VolumeRun:
         self.workdir = tempfile.mkdtemp(prefix="brennok-volume.")
         self.brennok = brennok
         self.game = None
+        self.started = None
         self.desktop = None
 
     def check(self, condition, what):
@@ -50,6 +56,7 @@ class VolumeRun:
         if self.desktop:
             self.desktop.close()
         self.desktop = Desktop(self.workdir, sound_file=sound)
+        self.started = time.monotonic()
         self.game = subprocess.Popen([self.brennok, *arguments], cwd=os.path.dirname(self.brennok),
                                      env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         wait_for("the intro", lambda: self.desktop.windows("Brennok"), 15)
@@ -76,11 +83,22 @@ class VolumeRun:
             self.game.wait()
 
     def listen_after(self, sound, seconds=1.5):
-        """The sound written during the next `seconds`, from half a second on."""
-        time.sleep(0.5)
-        start = os.path.getsize(sound)
-        time.sleep(seconds)
-        return levels(sound, start, os.path.getsize(sound))
+        """The next `seconds` of sound the device writes, from half a second
+        on; counted in sound, since on a loaded machine the device writes more
+        slowly than the clock goes."""
+        start = os.path.getsize(sound) + offset(0.5)
+        self.written(sound, seconds, start)
+        return levels(sound, start, start + offset(seconds))
+
+    def intro_goes_on(self):
+        """The game runs on at the intro, or at the menu once the intro's own
+        timer may have run out (a loaded machine takes that long to get here)."""
+        d = self.desktop
+        if time.monotonic() - self.started < INTRO_SECONDS - ASKING:
+            self.check(self.game.poll() is None and d.windows("Brennok"), "M changes nothing else: the intro goes on")
+            return
+        wait_for("the intro or the menu after it", lambda: d.windows("Brennok") or d.windows("Form2"), 15)
+        self.check(self.game.poll() is None, "M changes nothing else: the game goes on (the intro's time is up)")
 
     def run(self):
         full = self.play("full")
@@ -96,7 +114,7 @@ class VolumeRun:
         d.press("m")
         back = self.listen_after(full)
         self.check(back.rms_dbfs > -40, f"M again brings the sound back ({back.report()})")
-        self.check(self.game.poll() is None and d.windows("Brennok"), "M changes nothing else: the intro goes on")
+        self.intro_goes_on()
         self.stop()
 
         half = self.play("half", "--volume", "50")
