@@ -101,7 +101,8 @@ void Limiter::Process(float* samples, std::size_t frames) {
   }
 }
 
-AudioMixer::AudioMixer(const GameClock* clock) : clock_(clock) {
+AudioMixer::AudioMixer(const GameClock* clock)
+    : clock_(clock ? std::optional<GameClock>(*clock) : std::nullopt) {
   snd_lib_error_set_handler(IgnoreAlsaError);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brennok");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -117,17 +118,21 @@ AudioMixer::AudioMixer(const GameClock* clock) : clock_(clock) {
   wanted.callback = Callback;
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
-  if (device_ == 0) {
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (device == 0) {
     developer_log::Write("sound output", SDL_GetError());
     return;
   }
-  SDL_PauseAudioDevice(device_, 0);
+  device_.store(device);
+  SDL_PauseAudioDevice(device, 0);
 }
 
-AudioMixer::~AudioMixer() {
-  if (device_ != 0) SDL_CloseAudioDevice(device_);
+AudioMixer::~AudioMixer() { CloseDevice(); }
+
+void AudioMixer::CloseDevice() {
+  if (const std::uint32_t device = device_.exchange(0); device != 0) SDL_CloseAudioDevice(device);
   if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  audio_started_ = false;
 }
 
 void AudioMixer::Add(std::shared_ptr<Voice> voice) {

@@ -13,6 +13,11 @@
 // When no sound device can be opened (no sound card, no audio driver), the
 // mixer has no device: HasDevice() is false and producers decode nothing, so
 // everything stays silent and nothing else changes.
+//
+// Media threads share the mixer with its owner and may hold it after the
+// owner is gone. The owner closes the device itself (CloseDevice) on its own
+// thread before it goes, so the device never plays on into the end of the
+// program and SDL's sound is never shut down from a media thread.
 #pragma once
 
 #include <atomic>
@@ -20,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -100,13 +106,18 @@ class AudioMixer {
  public:
   // Opens the default sound device; without one the mixer stays silent.
   // While `clock` (if any) is paused the device plays silence and every voice
-  // keeps its place.
+  // keeps its place; the mixer keeps a copy of the clock.
   explicit AudioMixer(const GameClock* clock = nullptr);
+  // Closes the device if no one did.
   ~AudioMixer();
   AudioMixer(const AudioMixer&) = delete;
   AudioMixer& operator=(const AudioMixer&) = delete;
 
-  bool HasDevice() const { return device_ != 0; }
+  bool HasDevice() const { return device_.load() != 0; }
+  // Closes the sound device: once it returns the device's callback has run
+  // for the last time, and voices added later are never played. Only the
+  // owner calls it, once, on the thread that made the mixer.
+  void CloseDevice();
 
   // Starts mixing `voice` in.
   void Add(std::shared_ptr<Voice> voice);
@@ -129,8 +140,8 @@ class AudioMixer {
  private:
   static void Callback(void* mixer, std::uint8_t* stream, int bytes);
 
-  const GameClock* clock_;
-  std::uint32_t device_ = 0;
+  const std::optional<GameClock> clock_;
+  std::atomic<std::uint32_t> device_{0};
   bool audio_started_ = false;
   mutable std::mutex voices_mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;

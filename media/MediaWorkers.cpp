@@ -14,6 +14,7 @@ bool MediaWorkers::Start(std::function<void()> work) {
   try {
     std::thread([group = shared_from_this(), work = std::move(work)] {
       work();
+      if (group->at_end_) group->at_end_();
       {
         std::lock_guard lock(group->mutex_);
         --group->live_;

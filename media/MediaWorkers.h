@@ -8,6 +8,10 @@
 // workers, so the program can give them a short, bounded moment to finish
 // when it ends, and lets a caller wait a bounded time for a condition that
 // the workers change.
+//
+// A test can hold every worker of a group at the end of its work, still
+// holding everything the work holds, to stand for a worker that a file holds
+// up while the program ends.
 #pragma once
 
 #include <chrono>
@@ -16,11 +20,16 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace media {
 
 class MediaWorkers : public std::enable_shared_from_this<MediaWorkers> {
  public:
+  // `at_end`, when set, runs on each worker after its work, before the
+  // worker lets go of what the work holds; for tests.
+  explicit MediaWorkers(std::function<void()> at_end = {}) : at_end_(std::move(at_end)) {}
+
   // Runs `work` on a new detached thread of this group; false if no thread
   // could be started (the work is then not done).
   bool Start(std::function<void()> work);
@@ -38,6 +47,7 @@ class MediaWorkers : public std::enable_shared_from_this<MediaWorkers> {
   std::size_t Live() const;
 
  private:
+  const std::function<void()> at_end_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t live_ = 0;

@@ -41,15 +41,17 @@ bool SameVerb(std::string_view word, std::string_view verb) {
 
 }  // namespace
 
-PlaybackMedia::PlaybackMedia(const GameClock& clock, std::string program_folder)
+PlaybackMedia::PlaybackMedia(const GameClock& clock, std::string program_folder,
+                             std::shared_ptr<MediaWorkers> workers)
     : clock_(clock),
       program_folder_(std::move(program_folder)),
       mixer_(std::make_shared<AudioMixer>(&clock)),
-      workers_(std::make_shared<MediaWorkers>()),
+      workers_(workers ? std::move(workers) : std::make_shared<MediaWorkers>()),
       sounds_(std::make_unique<SoundBoard>(mixer_, workers_)) {}
 
 PlaybackMedia::~PlaybackMedia() {
   sounds_.reset();
+  mixer_->CloseDevice();
   workers_->WaitIdle(kWorkersEndWait);
 }
 

@@ -12,11 +12,15 @@
 // videos still show.
 //
 // No call ever waits for a file, and neither does the destructor: it stops
-// every sound (the video controls stop their videos), gives the media workers
-// a moment to end, and leaves behind any that a file still holds up.
+// every sound (the video controls stop their videos), closes the sound
+// device, gives the media workers a moment to end, and leaves behind any that
+// a file still holds up. A worker left behind owns everything it still
+// touches (its file, its sound, the mixer with its device closed, a copy of
+// the clock), so it may go on while the program ends, after the backend and
+// every static object are gone, and end whenever its file lets it.
 //
 // Videos and sounds keep the game's time: the clock of the window system's
-// backend, which must outlive this object. Videos show each picture when that
+// backend, of which the media keep copies. Videos show each picture when that
 // clock reaches it, and while the game is paused the clock stands, the videos
 // hold their picture and the mixer holds every sound where it is.
 #pragma once
@@ -37,8 +41,10 @@ class PlaybackMedia : public MediaSystem {
  public:
   // `clock`: the game's time. `program_folder`: where bare sound names are
   // looked for when the current directory has no such file; empty for
-  // nowhere else.
-  explicit PlaybackMedia(const GameClock& clock, std::string program_folder = {});
+  // nowhere else. `workers`: the group the media threads run in; a new one
+  // when null.
+  explicit PlaybackMedia(const GameClock& clock, std::string program_folder = {},
+                         std::shared_ptr<MediaWorkers> workers = nullptr);
   ~PlaybackMedia() override;
 
   void mciExecute(std::string_view command) override;
@@ -56,7 +62,7 @@ class PlaybackMedia : public MediaSystem {
   std::size_t PlayingVoices() const { return mixer_->VoiceCount(); }
 
  private:
-  const GameClock& clock_;
+  const GameClock clock_;
   std::string program_folder_;
   std::shared_ptr<AudioMixer> mixer_;
   std::shared_ptr<MediaWorkers> workers_;

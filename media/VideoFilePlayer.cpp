@@ -43,9 +43,12 @@ namespace {
 
 class Playback {
  public:
-  Playback(std::shared_ptr<VideoFilePlayer::Session> session, std::shared_ptr<AudioMixer> mixer,
-           const GameClock& clock)
-      : session_(std::move(session)), mixer_(std::move(mixer)), clock_(clock), frame_(av_frame_alloc()), packet_(av_packet_alloc()) {}
+  Playback(std::shared_ptr<VideoFilePlayer::Session> session, std::shared_ptr<AudioMixer> mixer, GameClock clock)
+      : session_(std::move(session)),
+        mixer_(std::move(mixer)),
+        clock_(std::move(clock)),
+        frame_(av_frame_alloc()),
+        packet_(av_packet_alloc()) {}
 
   ~Playback() {
     if (!voice_) return;
@@ -134,7 +137,7 @@ class Playback {
 
   std::shared_ptr<VideoFilePlayer::Session> session_;
   std::shared_ptr<AudioMixer> mixer_;
-  const GameClock& clock_;
+  const GameClock clock_;
   FormatPtr input_;
   int video_stream_ = -1;
   int sound_stream_ = -1;
@@ -170,7 +173,7 @@ void VideoFilePlayer::Play(std::shared_ptr<VideoSurface> surface) {
   surface_ = surface;
   session_ = std::make_shared<Session>();
   session_->surface = std::move(surface);
-  workers_->Start([session = session_, mixer = mixer_, &clock = clock_, path = path_] {
+  workers_->Start([session = session_, mixer = mixer_, clock = clock_, path = path_] {
     Playback playback(session, mixer, clock);
     playback.Run(path);
   });

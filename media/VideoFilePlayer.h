@@ -25,6 +25,7 @@ namespace media {
 
 class VideoFilePlayer : public VideoPlayer {
  public:
+  // `clock`: the game's time; the player and its worker keep copies of it.
   VideoFilePlayer(std::shared_ptr<AudioMixer> mixer, std::shared_ptr<MediaWorkers> workers, const GameClock& clock);
   ~VideoFilePlayer() override;
 
@@ -40,7 +41,7 @@ class VideoFilePlayer : public VideoPlayer {
 
   std::shared_ptr<AudioMixer> mixer_;
   std::shared_ptr<MediaWorkers> workers_;
-  const GameClock& clock_;
+  const GameClock clock_;
   std::string path_;
   std::shared_ptr<VideoSurface> surface_;
   std::shared_ptr<Session> session_;

@@ -10,18 +10,26 @@
 // instant (WaitUntil); they wake when the instant comes, when the clock is
 // moved, paused or resumed, when someone calls WakeWaiters(), and at least
 // every 50 ms of real time, and each time ask whether they were told to stop.
+//
+// A GameClock is a handle: a copy is the same clock (it reads the same time
+// and stands when the original is paused), and the clock lives as long as any
+// copy of it. A media thread keeps a copy, so one that a file held up past
+// the end of the backend that made the clock still waits on a live clock.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class GameClock {
  public:
   enum class Source { kMonotonic, kVirtual };
   explicit GameClock(Source source);
+  GameClock(const GameClock&) = default;
+  GameClock& operator=(const GameClock&) = delete;
 
   // Microseconds of game time since the clock started; never goes backwards.
   std::int64_t NowMicros() const;
@@ -42,18 +50,25 @@ class GameClock {
 
  private:
   using Steady = std::chrono::steady_clock;
-  std::int64_t NowLocked() const;
-  // Under the lock: wakes the waiters.
-  void Changed() const;
 
-  const Source source_;
-  const Steady::time_point start_ = Steady::now();
-  mutable std::mutex mutex_;
-  mutable std::condition_variable changed_;
+  // What every copy of the clock shares.
+  struct State {
+    explicit State(Source kind) : source(kind) {}
+    // Under the lock.
+    std::int64_t Now() const;
+    void Changed();
 
-  std::int64_t virtual_micros_ = 0;
-  std::int64_t paused_micros_ = 0;      // game time at which it stands, while paused
-  std::chrono::microseconds stood_{0};  // monotonic time spent paused so far
-  bool paused_ = false;
-  mutable std::uint64_t changes_ = 0;  // grows whenever waiters are woken
+    const Source source;
+    const Steady::time_point start = Steady::now();
+    std::mutex mutex;
+    std::condition_variable changed;
+
+    std::int64_t virtual_micros = 0;
+    std::int64_t paused_micros = 0;      // game time at which it stands, while paused
+    std::chrono::microseconds stood{0};  // monotonic time spent paused so far
+    bool paused = false;
+    std::uint64_t changes = 0;  // grows whenever waiters are woken
+  };
+
+  const std::shared_ptr<State> state_;
 };

@@ -13,12 +13,21 @@ case "${1:-}" in
   "") ;;
   *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
 esac
-missing=()
+wanted=()
 while read -r package _; do
   [[ -z "$package" || "$package" == \#* ]] && continue
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+  wanted+=("$package")
 done < <(cat "${lists[@]}")
+# One query for all of them: reading the package database once takes a
+# moment, and on a loaded machine forty moments took half a minute.
+declare -A installed=()
+while read -r package status; do
+  [[ "$status" == "install ok installed" ]] && installed[$package]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${wanted[@]}" 2>/dev/null || true)
+missing=()
+for package in "${wanted[@]}"; do
+  [[ -n "${installed[$package]:-}" ]] || missing+=("$package")
+done
 
 if ((${#missing[@]} == 0)); then
   echo "All packages are installed."

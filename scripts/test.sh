@@ -1,71 +1,106 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice:
 # in the normal build and in the sanitizer build (AddressSanitizer and UBSan).
-# Window tests run on a virtual X display that this script starts when none is
-# set, without key auto-repeat; SDL must use it (no silent fallback) and plays
-# sound into a dummy device.
+# Every test runs once: a test that fails fails the run.
 #
-# The normal build's suite runs while the sanitizer build compiles: most of
-# its time is spent waiting on real windows and on playback in real time,
-# which leaves the processor to the compiler.
+# Window tests run on virtual X displays that this script starts (without
+# key auto-repeat), one for each group of tests below, so that two groups
+# never share a pointer or a keyboard; SDL must use them (no silent
+# fallback) and plays sound into a dummy device.
+#
+# The real-window checks spend most of their time waiting in real time, so
+# they run beside work that needs the processor:
+# - the normal build's suite runs while the sanitizer build compiles;
+# - the sanitizer build's real-window checks run beside the rest of its
+#   suite, and beside the normal build's suite if that is still running.
+# The sanitizer build leaves out the real-window checks labelled
+# "release-only" (what only timing, pixels, sound levels or a window manager
+# show); its other checks take the same code through memory.
+#
+# At the end it prints how long each phase took, in wall and CPU time, with
+# the load average of the machine when the phase ended.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_root=${BRENNOK_BUILD_ROOT:-$root/build}
 jobs=${BRENNOK_JOBS:-2}
+phases=$(mktemp)
+logs=$(mktemp -d)
 
-"$root/scripts/install-packages.sh" --tests
-# Line tables (-g1) are all a test build needs for its backtraces, and cost a
-# third less compile time than full debug information.
-"$root/scripts/build.sh" "$build_root/release" --log-level=WARNING -DBUILD_TESTING=ON \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-
-xvfb_pid=
-release_tests_pid=
+xvfb_pids=()
 stop_background() {
-  [[ -n "$release_tests_pid" ]] && kill "$release_tests_pid" 2>/dev/null
-  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  local pid
+  for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  rm -rf "$phases" "$logs"
   return 0
 }
 trap stop_background EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-  display=90
-  while [[ -e /tmp/.X$display-lock || -e /tmp/.X11-unix/X$display ]]; do display=$((display + 1)); done
-  Xvfb ":$display" -screen 0 1280x800x24 -r -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [[ -e /tmp/.X11-unix/X$display ]] && break
+
+# timed NAME COMMAND...: runs the command and notes its wall and CPU time.
+timed() {
+  local name=$1 status=0
+  shift
+  local TIMEFORMAT="%R|%U|%S" times=$logs/times.${name// /-}
+  { time "$@" 2>&3 || status=$?; } 3>&2 2>"$times"
+  echo "$name|$(tail -n1 "$times")|$(cut -d' ' -f1 /proc/loadavg)" >>"$phases"
+  return $status
+}
+
+# new_display: starts a virtual X server on a free display; sets $display.
+new_display() {
+  local chosen=$logs/display.${#xvfb_pids[@]}
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -r -nolisten tcp 3>"$chosen" >/dev/null 2>&1 &
+  xvfb_pids+=($!)
+  for _ in $(seq 150); do
+    [[ -s "$chosen" ]] && break
     sleep 0.1
   done
-  export DISPLAY=":$display"
-fi
+  [[ -s "$chosen" ]] || { echo "the virtual X server did not start" >&2; return 1; }
+  display=:$(head -n1 "$chosen")
+}
+
+# suite BUILD DISPLAY [CTEST OPTIONS...]: tests of a build on that display.
+suite() {
+  local build=$1 on=$2
+  shift 2
+  DISPLAY=$on ctest --test-dir "$build_root/$build" --output-on-failure --timeout 300 -j"$jobs" "$@"
+}
+
+timed packages "$root/scripts/install-packages.sh" --tests
+# Line tables (-g1) are all a test build needs for its backtraces, and cost a
+# third less compile time than full debug information.
+timed "release build" "$root/scripts/build.sh" "$build_root/release" --log-level=WARNING -DBUILD_TESTING=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
+new_display && release_display=$display
+new_display && sanitize_windows_display=$display
+new_display && sanitize_rest_display=$display
 # Leaks inside system libraries (SDL's D-Bus connection) are not ours.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt"
 
-# A test that fails is run once more before the suite counts it as failed: the
-# real-window checks of the sanitizer build now and then miss the window of a
-# game started right after another one was killed (seen in about one run in
-# fifteen, cause not yet found); a fault that repeats still fails the suite.
-run_suite() { ctest --test-dir "$build_root/$1" --output-on-failure --timeout 300 -j"$jobs" --repeat until-pass:2; }
-
-release_log=$(mktemp)
-run_suite release >"$release_log" 2>&1 &
-release_tests_pid=$!
+timed "release suite" suite release "$release_display" >"$logs/release" 2>&1 &
+release_suite=$!
 
 status=0
-sanitize_built=1
-"$root/scripts/build.sh" "$build_root/sanitize" --log-level=WARNING -DBRENNOK_SANITIZE=ON -DBRENNOK_BENCHMARKS=OFF ||
-  { sanitize_built=0; status=1; }
-
-echo "== Tests of the release build"
-wait "$release_tests_pid" || status=1
-release_tests_pid=
-cat "$release_log"
-rm -f "$release_log"
-
-if ((sanitize_built)); then
-  echo "== Tests of the sanitize build"
-  run_suite sanitize || status=1
+if timed "sanitize build" "$root/scripts/build.sh" "$build_root/sanitize" --log-level=WARNING \
+  -DBRENNOK_SANITIZE=ON -DBRENNOK_BENCHMARKS=OFF; then
+  timed "sanitize windows" suite sanitize "$sanitize_windows_display" -L gui -LE release-only >"$logs/sanitize-windows" 2>&1 &
+  sanitize_windows=$!
+  timed "sanitize rest" suite sanitize "$sanitize_rest_display" -LE gui >"$logs/sanitize-rest" 2>&1 || status=1
+  wait "$sanitize_windows" || status=1
+else
+  status=1
 fi
+wait "$release_suite" || status=1
+
+for part in release sanitize-rest sanitize-windows; do
+  [[ -f "$logs/$part" ]] || continue
+  echo "== Tests: $part"
+  cat "$logs/$part"
+done
+echo "== Time by phase: wall, CPU (user + system), load average at its end"
+echo "whole run|$SECONDS|||$(cut -d' ' -f1 /proc/loadavg)" >>"$phases"
+awk -F'|' '{ printf "%-17s %6.0f s %8s   %s\n", $1, $2, $3 == "" ? "" : sprintf("%.0f s", $3 + $4), $5 }' "$phases"
 exit $status

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/FormPainter.h"
@@ -55,6 +56,23 @@ TEST(GameClockTest, AWaiterWakesWhenItsInstantComesOrWhenToldToStop) {
   stopped.join();
   EXPECT_EQ(reached, 0);
   EXPECT_EQ(clock.NowMicros(), 40000);
+}
+
+// A copy is the same clock, and keeps it after the original is gone (as a
+// media thread does after the backend).
+TEST(GameClockTest, ACopyIsTheSameClockAndOutlivesTheOriginal) {
+  auto original = std::make_unique<GameClock>(GameClock::Source::kVirtual);
+  const GameClock copy = *original;
+  original->MoveTo(5000);
+  original->Pause();
+  EXPECT_TRUE(copy.Paused());
+  EXPECT_EQ(copy.NowMicros(), 5000);
+  original->Resume();
+  original->MoveTo(7000);
+  original.reset();
+  EXPECT_FALSE(copy.Paused());
+  EXPECT_EQ(copy.NowMicros(), 7000);
+  EXPECT_TRUE(copy.WaitUntil(7000, nullptr));
 }
 
 // A form with a canvas, a timer and a control that notes the mouse.

@@ -1,6 +1,6 @@
 // brennok-media-trial: one media file through the game's real media layer.
 //
-//   brennok-media-trial [--witness WAVE] MODE FILE SECONDS
+//   brennok-media-trial [--witness WAVE] [--hold-workers] MODE FILE SECONDS
 //
 // MODE "sound" plays FILE as a sound by name (as "play NAME" does), "video"
 // plays it through a video control into a headless box, "both" does both.
@@ -8,7 +8,10 @@
 // SDL's disk audio driver into a file beside the witness, and the program
 // reports whether the witness was heard (the rest of the game's sound goes
 // on). After SECONDS everything is torn down as at the end of the game, which
-// must not wait for a file. One line on stdout, then exit status 0:
+// must not wait for a file. --hold-workers holds every media worker at the
+// end of its work until the process is gone, as a file that holds its reader
+// up would: the program must still end cleanly. One line on stdout, then exit
+// status 0:
 //
 //   peak_kb=N teardown_ms=N pictures=N shown=yes|no witness=yes|no|none
 //
@@ -18,6 +21,7 @@
 // A crash, a hang or a runaway allocation shows in the status, the time or
 // the figures; the callers put their own limits around it.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -32,6 +36,7 @@
 #include <vector>
 
 #include "media/MMControl.h"
+#include "media/MediaWorkers.h"
 #include "media/PlaybackMedia.h"
 #include "platform/VideoSurface.h"
 
@@ -59,7 +64,7 @@ bool Heard(const std::string& file) {
 }
 
 int Usage() {
-  std::fputs("usage: brennok-media-trial [--witness WAVE] sound|video|both FILE SECONDS\n", stderr);
+  std::fputs("usage: brennok-media-trial [--witness WAVE] [--hold-workers] sound|video|both FILE SECONDS\n", stderr);
   return 2;
 }
 
@@ -72,6 +77,8 @@ int main(int argc, char** argv) {
     witness = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
+  const bool hold_workers = !args.empty() && args[0] == "--hold-workers";
+  if (hold_workers) args.erase(args.begin());
   if (args.size() != 3) return Usage();
   const std::string& mode = args[0];
   const std::string& file = args[1];
@@ -88,7 +95,12 @@ int main(int argc, char** argv) {
   }
 
   const GameClock clock(GameClock::Source::kMonotonic);
-  auto media = std::make_unique<media::PlaybackMedia>(clock);
+  // A held worker waits for signals until the process is gone.
+  const auto hold = [] {
+    for (;;) pause();
+  };
+  auto media = std::make_unique<media::PlaybackMedia>(
+      clock, std::string(), hold_workers ? std::make_shared<media::MediaWorkers>(hold) : nullptr);
   auto box = std::make_shared<VideoSurface>();
   std::unique_ptr<MMControl> control;
   if (mode != "video") media->mciExecute("play " + file);

@@ -4,10 +4,12 @@ It starts its own virtual X server when DISPLAY is unset (with a window
 manager, openbox, when asked), runs the game with SDL on X11 and a dummy sound
 device (or SDL's disk driver writing the sound to a file), moves and clicks the
 pointer and presses keys with xdotool, closes windows as their frame's close
-button does, finds the game's windows by caption, and grabs screen
-regions with ImageMagick's import as raw RGB. Reference pictures come from the
-game itself: brennok-sim paints a screen headless with the same painter as the
-real windows, so a control on screen must match its snapshot pixel for pixel.
+button does, finds the game's windows by caption, and grabs screen regions
+straight from the X server (ImageMagick's import, which takes seconds on a
+loaded machine, only saves pictures for people to look at). Reference
+pictures come from the game itself: brennok-sim paints a screen headless with
+the same painter as the real windows, so a control on screen must match its
+snapshot pixel for pixel.
 """
 
 import ctypes
@@ -21,6 +23,42 @@ import time
 
 class Failure(Exception):
     pass
+
+
+class XImage(ctypes.Structure):
+    """The leading fields of Xlib's XImage, enough to read a ZPixmap."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
+                ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+X_IGNORE_ERROR = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda display, error: 0)
+_x11 = None
+
+
+def xlib():
+    """libX11 with the prototypes used here. A failed request makes its call
+    return nothing instead of ending this process (Xlib's default)."""
+    global _x11
+    if _x11 is None:
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XInternAtom.restype = ctypes.c_ulong
+        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x11.XGetImage.restype = ctypes.POINTER(XImage)
+        x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                  ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x11.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
+        x11.XSetErrorHandler(X_IGNORE_ERROR)
+        _x11 = x11
+    return _x11
 
 
 class Region:
@@ -137,11 +175,33 @@ class Desktop:
             return None
 
     def grab(self, x, y, width, height):
-        data = subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "-depth", "8",
-                               "rgb:-"], env=self.env, capture_output=True, timeout=30).stdout
-        if len(data) != width * height * 3:
-            raise Failure(f"screen grab of {width}x{height}+{x}+{y} returned {len(data)} bytes")
-        return Region(width, height, data)
+        """The screen's pixels in a rectangle, as the X server holds them (a
+        24-bit display: 32-bit pixels, red in the third byte)."""
+        x11 = xlib()
+        display = x11.XOpenDisplay(self.env["DISPLAY"].encode())
+        if not display:
+            raise Failure("cannot open the display to grab the screen")
+        try:
+            z_pixmap, all_planes = 2, 0xFFFFFFFF
+            image = x11.XGetImage(display, x11.XDefaultRootWindow(display), x, y, width, height, all_planes, z_pixmap)
+            if not image:
+                raise Failure(f"screen grab of {width}x{height}+{x}+{y} failed")
+            try:
+                i = image.contents
+                if (i.bits_per_pixel, i.byte_order, i.red_mask, i.green_mask, i.blue_mask) != (32, 0, 0xFF0000,
+                                                                                             0xFF00, 0xFF):
+                    raise Failure(f"screen grab: a display of {i.depth} bits with {i.bits_per_pixel}-bit pixels")
+                data = ctypes.string_at(i.data, i.bytes_per_line * height)
+                rows = b"".join(data[row * i.bytes_per_line:row * i.bytes_per_line + width * 4]
+                                for row in range(height))
+            finally:
+                x11.XDestroyImage(image)
+        finally:
+            x11.XCloseDisplay(display)
+        rgb = bytearray(width * height * 3)
+        for channel in range(3):
+            rgb[channel::3] = rows[2 - channel::4]
+        return Region(width, height, bytes(rgb))
 
     def save_png(self, path, x, y, width, height):
         self.run("import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", path)
@@ -155,13 +215,7 @@ class Desktop:
     def close_frame(self, window):
         """Asks a window to close as its frame's close button does: the
         WM_DELETE_WINDOW message of the window manager's protocol."""
-        x11 = ctypes.CDLL("libX11.so.6")
-        x11.XOpenDisplay.restype = ctypes.c_void_p
-        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        x11.XInternAtom.restype = ctypes.c_ulong
-        x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        x11.XFlush.argtypes = x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11 = xlib()
 
         class ClientMessage(ctypes.Structure):  # XClientMessageEvent, padded to the size of an XEvent
             _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),

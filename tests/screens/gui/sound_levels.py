@@ -72,6 +72,19 @@ def levels(path, from_byte=0, to_byte=None):
     return Levels(read(path, from_byte, to_byte))
 
 
+def onset(path, threshold=33):
+    """The byte offset of the first frame with a sample at least `threshold`
+    (33: -60 dBFS) in size, or None while the file holds only quieter sound."""
+    samples = read(path)
+    step = RATE * CHANNELS // 10
+    for start in range(0, len(samples), step):
+        part = samples[start:start + step]
+        if max(part) >= threshold or min(part) <= -threshold:
+            first = next(i for i, s in enumerate(part) if abs(s) >= threshold)
+            return (start + first - (start + first) % CHANNELS) * 2
+    return None
+
+
 def main():
     if len(sys.argv) not in (2, 3, 4):
         print(__doc__, file=sys.stderr)

@@ -6,8 +6,11 @@
 Runs the real game's intro (its music and the video's sound) three times with
 the sound written to a file: at --volume 100, at --volume 50 and with --mute.
 The same seconds of the intro must be 6 dB quieter at 50 and exact silence
-muted. In the first run M is pressed twice: silence after the first press,
-the intro's level again after the second. Exit status 0 when every check passes.
+muted; the seconds count from the intro's first sound in each run, since the
+device writes silence from its start and a loaded machine takes its own time
+to get the intro going. In the first run M is pressed twice: silence after
+the first press, the intro's level again after the second. Exit status 0
+when every check passes.
 """
 
 import math
@@ -18,11 +21,16 @@ import tempfile
 import time
 
 from desktop import Desktop, Failure, run_check, wait_for
-from sound_levels import FRAME_BYTES, RATE, levels
+from sound_levels import FRAME_BYTES, RATE, levels, onset
 
 INTRO = (171, 115, 1007, 487)
-# The part of the intro compared between runs, in seconds of written sound.
+# The part of the intro compared between runs, in seconds from its first sound.
 COMPARED = (1.0, 5.0)
+# The intro's timer: this many seconds of game time after the game starts at
+# the earliest, the intro gives way to the menu.
+INTRO_SECONDS = 17
+# How long asking the X server for the windows may take on a loaded machine.
+ASKING = 2
 
 
 def offset(seconds):
@@ -34,6 +42,7 @@ class VolumeRun:
         self.workdir = tempfile.mkdtemp(prefix="brennok-volume.")
         self.brennok = brennok
         self.game = None
+        self.started = None
         self.desktop = None
 
     def check(self, condition, what):
@@ -47,14 +56,26 @@ class VolumeRun:
         if self.desktop:
             self.desktop.close()
         self.desktop = Desktop(self.workdir, sound_file=sound)
+        self.started = time.monotonic()
         self.game = subprocess.Popen([self.brennok, *arguments], cwd=os.path.dirname(self.brennok),
                                      env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         wait_for("the intro", lambda: self.desktop.windows("Brennok"), 15)
         return sound
 
-    def written(self, sound, seconds):
-        wait_for(f"{seconds} s of sound", lambda: os.path.exists(sound) and os.path.getsize(sound) >= offset(seconds),
-                 seconds + 20)
+    def written(self, sound, seconds, start=0):
+        wait_for(f"{seconds} s of sound", lambda: os.path.exists(sound) and
+                 os.path.getsize(sound) >= start + offset(seconds), seconds + 20)
+
+    def compared(self, sound):
+        """The levels of the compared part of the intro, once it is written."""
+        def first_sound():
+            at = onset(sound) if os.path.exists(sound) else None
+            return None if at is None else [at]
+
+        start = wait_for("the intro's first sound", first_sound, 20)[0]
+        print(f"the intro's first sound {start / offset(1):.2f} s after the device opened", flush=True)
+        self.written(sound, COMPARED[1], start)
+        return levels(sound, *(start + offset(seconds) for seconds in COMPARED))
 
     def stop(self):
         if self.game and self.game.poll() is None:
@@ -62,16 +83,26 @@ class VolumeRun:
             self.game.wait()
 
     def listen_after(self, sound, seconds=1.5):
-        """The sound written during the next `seconds`, from half a second on."""
-        time.sleep(0.5)
-        start = os.path.getsize(sound)
-        time.sleep(seconds)
-        return levels(sound, start, os.path.getsize(sound))
+        """The next `seconds` of sound the device writes, from half a second
+        on; counted in sound, since on a loaded machine the device writes more
+        slowly than the clock goes."""
+        start = os.path.getsize(sound) + offset(0.5)
+        self.written(sound, seconds, start)
+        return levels(sound, start, start + offset(seconds))
+
+    def intro_goes_on(self):
+        """The game runs on at the intro, or at the menu once the intro's own
+        timer may have run out (a loaded machine takes that long to get here)."""
+        d = self.desktop
+        if time.monotonic() - self.started < INTRO_SECONDS - ASKING:
+            self.check(self.game.poll() is None and d.windows("Brennok"), "M changes nothing else: the intro goes on")
+            return
+        wait_for("the intro or the menu after it", lambda: d.windows("Brennok") or d.windows("Form2"), 15)
+        self.check(self.game.poll() is None, "M changes nothing else: the game goes on (the intro's time is up)")
 
     def run(self):
         full = self.play("full")
-        self.written(full, COMPARED[1])
-        loud = levels(full, *map(offset, COMPARED))
+        loud = self.compared(full)
         print(f"volume 100: {loud.report()}", flush=True)
         self.check(loud.rms_dbfs > -40, f"the intro is heard at volume 100 ({loud.rms_dbfs:.1f} dBFS)")
         d = self.desktop
@@ -83,12 +114,11 @@ class VolumeRun:
         d.press("m")
         back = self.listen_after(full)
         self.check(back.rms_dbfs > -40, f"M again brings the sound back ({back.report()})")
-        self.check(self.game.poll() is None and d.windows("Brennok"), "M changes nothing else: the intro goes on")
+        self.intro_goes_on()
         self.stop()
 
         half = self.play("half", "--volume", "50")
-        self.written(half, COMPARED[1])
-        quiet = levels(half, *map(offset, COMPARED))
+        quiet = self.compared(half)
         print(f"volume 50: {quiet.report()}", flush=True)
         drop = loud.rms_dbfs - quiet.rms_dbfs
         self.check(abs(drop - 20 * math.log10(2)) < 1.0, f"--volume 50 is 6 dB quieter (by {drop:.2f} dB)")
