@@ -111,19 +111,20 @@ class Desktop:
         self.env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="config.", dir=workdir)
 
     def _start_xvfb(self):
-        display = 91
-        while os.path.exists(f"/tmp/.X{display}-lock") or os.path.exists(f"/tmp/.X11-unix/X{display}"):
-            display += 1
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", f":{display}", "-screen", "0", "1280x800x24", "-r", "-nolisten", "tcp"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.env["DISPLAY"] = f":{display}"
-        deadline = time.monotonic() + 15
-        while not os.path.exists(f"/tmp/.X11-unix/X{display}"):
-            if time.monotonic() > deadline or self.xvfb.poll() is not None:
-                raise Failure("the virtual X server did not start")
-            time.sleep(0.05)
-        time.sleep(0.2)
+        # Xvfb picks a free display itself and writes its number once it
+        # accepts clients: checks running side by side never pick the same one.
+        with tempfile.TemporaryFile("w+") as chosen:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(chosen.fileno()), "-screen", "0", "1280x800x24", "-r", "-nolisten", "tcp"],
+                pass_fds=(chosen.fileno(),), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+            def number():
+                if self.xvfb.poll() is not None:
+                    raise Failure("the virtual X server did not start")
+                chosen.seek(0)
+                return chosen.read().strip()
+
+            self.env["DISPLAY"] = ":" + wait_for("the virtual X server", number, 15)
 
     def _start_openbox(self):
         self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
