@@ -94,6 +94,7 @@ class Desktop:
         self.workdir = workdir
         self.xvfb = None
         self.window_manager = None
+        self.folders = []  # made for this desktop, removed with it
         self.env = dict(os.environ)
         if not self.env.get("DISPLAY") or window_manager:
             self._start_xvfb()
@@ -103,12 +104,18 @@ class Desktop:
             self.env["SDL_AUDIODRIVER"] = "disk"
             self.env["SDL_DISKAUDIOFILE"] = sound_file
         if window_manager:
-            self._start_openbox()
+            try:
+                self._start_openbox()
+            except BaseException:
+                self.close()
+                raise
         # The single-instance lock lives here: this run never meets another game.
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="runtime.", dir=workdir)
+        self.folders.append(self.env["XDG_RUNTIME_DIR"])
         os.chmod(self.env["XDG_RUNTIME_DIR"], 0o700)
         # The games of this desktop keep their settings here, and start from none.
         self.env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="config.", dir=workdir)
+        self.folders.append(self.env["XDG_CONFIG_HOME"])
 
     def _start_xvfb(self):
         # Xvfb picks a free display itself and writes its number once it
@@ -140,8 +147,8 @@ class Desktop:
         if self.xvfb:
             self.xvfb.terminate()
             self.xvfb.wait(10)
-        shutil.rmtree(self.env["XDG_RUNTIME_DIR"], ignore_errors=True)
-        shutil.rmtree(self.env["XDG_CONFIG_HOME"], ignore_errors=True)
+        for folder in self.folders:
+            shutil.rmtree(folder, ignore_errors=True)
 
     # Commands on the display.
     def run(self, *args, check=True):
