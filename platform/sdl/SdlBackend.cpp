@@ -132,8 +132,8 @@ bool SdlBackend::KeyDown(int virtual_key) const {
   const int letter = virtual_key - 'A';
   if (SDL_GetKeyboardState(nullptr)[SDL_SCANCODE_A + letter]) return true;
   if (!(carried_keys_ & (1u << letter))) return false;
-  // Held across a change of focus: down while the keyboard holds it and one
-  // of the program's windows has the focus.
+  // Held across a change of focus: down while the keyboard holds it and no
+  // other program has the focus.
   Display* display = nullptr;
   std::vector<unsigned long> ours;
   for (const auto& [form, window] : windows_)
@@ -145,7 +145,7 @@ bool SdlBackend::KeyDown(int virtual_key) const {
     carried_keys_ &= ~(1u << letter);
     return false;
   }
-  return keyboard_.FocusOn(display, ours);
+  return keyboard_.FocusOnOursOrNone(display, ours);
 }
 
 void SdlBackend::KeyLetGo(const SDL_KeyboardEvent& key) {

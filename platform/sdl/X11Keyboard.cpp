@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/sdl/X11Window.h"
+
 #include <algorithm>
 
 namespace {
@@ -11,6 +13,20 @@ namespace {
 constexpr unsigned char kLetterCodes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                             49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 constexpr int kFirstKeycode = 8;
+
+// Whether the window manager manages `window` as a program's window.
+bool Managed(Display* display, ::Window window) {
+  const Atom wm_state = XInternAtom(display, "WM_STATE", True);
+  if (wm_state == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* data = nullptr;
+  const int status =
+      XGetWindowProperty(display, window, wm_state, 0, 0, False, AnyPropertyType, &type, &format, &items, &left, &data);
+  if (data) XFree(data);
+  return status == Success && type != None;
+}
 
 }  // namespace
 
@@ -24,7 +40,7 @@ bool X11Keyboard::LetterDown(Display* display, int letter) {
   return (keymap_[keycode / 8] >> (keycode % 8)) & 1;
 }
 
-bool X11Keyboard::FocusOn(Display* display, std::span<const unsigned long> windows) {
+bool X11Keyboard::FocusOnOursOrNone(Display* display, std::span<const unsigned long> windows) {
   if (!display) return false;
   if (!focus_read_) {
     ::Window focus = 0;
@@ -33,5 +49,7 @@ bool X11Keyboard::FocusOn(Display* display, std::span<const unsigned long> windo
     focus_ = focus;
     focus_read_ = true;
   }
-  return std::find(windows.begin(), windows.end(), focus_) != windows.end();
+  if (focus_ == None || focus_ == PointerRoot || focus_ == DefaultRootWindow(display)) return true;
+  if (std::find(windows.begin(), windows.end(), focus_) != windows.end()) return true;
+  return WindowManagerRuns(display) && !Managed(display, focus_);
 }

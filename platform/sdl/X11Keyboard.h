@@ -18,8 +18,14 @@ class X11Keyboard {
   // Whether the letter key (0 for A to 25 for Z, by its place on the
   // keyboard, as SDL's scancodes) is held down.
   bool LetterDown(Display* display, int letter);
-  // Whether the input focus is on one of `windows`.
-  bool FocusOn(Display* display, std::span<const unsigned long> windows);
+  // Whether the input focus is on one of `windows`, or on no program's
+  // window: between the moment one of them hides and the window manager
+  // gives the focus to another, it rests on nothing, on the screen or on a
+  // window of the window manager's own, and a key held meanwhile is still
+  // the player's, not another program's. A program's window is one the
+  // window manager manages (it carries WM_STATE); without a window manager
+  // any other window is another program's.
+  bool FocusOnOursOrNone(Display* display, std::span<const unsigned long> windows);
   // The next questions ask the server again.
   void Forget() { keymap_read_ = focus_read_ = false; }
 
