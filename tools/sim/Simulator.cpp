@@ -36,10 +36,10 @@ std::string BannerName(const Picture* picture) {
 }  // namespace
 
 Simulator::Simulator(std::ostream& out, bool trace)
-    : ScriptRunner(headless_game_, backend_, "brennok-sim"), out_(out), trace_(trace) {
+    : ScriptRunner(headless.game, headless.backend, "brennok-sim"), out_(out), trace_(trace) {
   if (trace_) {
     // Each at the instant its handler sees.
-    windows_.SetHandlerObserver([this](const Form& form, const std::string& handler) {
+    headless.windows.SetHandlerObserver([this](const Form& form, const std::string& handler) {
       out_ << "{\"t\":" << JsonNumber(HandlerMs()) << ",\"handler\":" << JsonString(form.Name() + "." + handler)
            << "}\n";
     });
@@ -50,7 +50,7 @@ Simulator::Simulator(std::ostream& out, bool trace)
   }
 }
 
-Simulator::~Simulator() { windows_.SetHandlerObserver(nullptr); }
+Simulator::~Simulator() { headless.windows.SetHandlerObserver(nullptr); }
 
 bool Simulator::RunCommand(const std::vector<std::string_view>& words) {
   if (words[0] == "dump") {
@@ -120,7 +120,7 @@ void Simulator::Dump() {
   json << ",\"media\":[";
   first = true;
   std::uint64_t dropped = 0;
-  for (const std::string& call : media_.TakeCalls(&dropped)) {
+  for (const std::string& call : headless.media.TakeCalls(&dropped)) {
     json << (first ? "" : ",") << JsonString(call);
     first = false;
   }
@@ -148,7 +148,7 @@ void Simulator::Snap(std::string_view form_name, std::string_view file) {
   Form* form = SlotNamed(form_name).GetForm();
   if (!form) throw ScriptError(std::string(form_name) + " is not loaded");
   Picture picture;
-  backend_.Paint(*form, picture);
+  headless.backend.Paint(*form, picture);
   const std::vector<std::uint8_t> png = EncodePng(picture);
   if (png.empty()) throw ScriptError("cannot make the picture of " + std::string(form_name));
   SpendOutput(png.size());

@@ -1,11 +1,11 @@
-#include "app/StateReport.h"
+#include "replay/StateReport.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "app/Game.h"
 #include "assets/Pictures.h"
 #include "battle/Form5.h"
+#include "game/Game.h"
 
 namespace {
 

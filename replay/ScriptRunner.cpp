@@ -1,4 +1,4 @@
-#include "app/ScriptRunner.h"
+#include "replay/ScriptRunner.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,13 +6,13 @@
 #include <limits>
 #include <optional>
 
-#include "app/BuildVersion.h"
-#include "app/Game.h"
-#include "app/ScriptReader.h"
-#include "app/StateReport.h"
 #include "battle/Form5.h"
+#include "game/BuildVersion.h"
+#include "game/Game.h"
 #include "platform/ScriptDriver.h"
 #include "platform/Timer.h"
+#include "replay/ScriptReader.h"
+#include "replay/StateReport.h"
 
 namespace {
 

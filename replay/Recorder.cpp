@@ -1,10 +1,10 @@
-#include "app/Recorder.h"
+#include "replay/Recorder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
-#include "app/Game.h"
+#include "game/Game.h"
 #include "platform/Form.h"
 #include "platform/FormSlot.h"
 #include "platform/Timer.h"

@@ -34,10 +34,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/StateReport.h"
 #include "battle/GameState.h"
 #include "platform/DispatchJournal.h"
 #include "platform/Timer.h"
+#include "replay/StateReport.h"
 
 class Game;
 
