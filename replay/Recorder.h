@@ -136,5 +136,5 @@ class Recorder : public DispatchJournal {
   Outcome before_move_, after_move_;
   std::vector<StateItem> expected_;  // the values the last expect lines stated
   std::optional<Held> held_;
-  std::array<bool, 4> keys_down_{};  // A, D, Q, E as the game last saw them
+  std::array<bool, 4> keys_down_{};  // the keys of script_words::kKeys as the game last saw them
 };

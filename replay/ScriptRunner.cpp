@@ -12,6 +12,7 @@
 #include "platform/ScriptDriver.h"
 #include "platform/Timer.h"
 #include "replay/ScriptReader.h"
+#include "replay/ScriptWords.h"
 #include "replay/StateReport.h"
 
 namespace {
@@ -362,11 +363,11 @@ void ScriptRunner::CheckBuild(std::string_view line, std::ostream& errors) {
 
 void ScriptRunner::Key(const std::vector<std::string_view>& words) {
   NeedWords(words, 3, "key down K | key up K");
-  if (words[1] != "down" && words[1] != "up") throw ScriptError("key takes 'down' or 'up'");
-  const std::string_view key = words[2];
-  if (key.size() != 1 || std::string_view("ADQE").find(key[0]) == std::string_view::npos)
-    throw ScriptError("unknown key " + std::string(key) + " (A, D, Q or E)");
-  if (!checking_) driver_.SetKey(key[0], words[1] == "down");
+  if (words[1] != script_words::kDown && words[1] != script_words::kUp)
+    throw ScriptError("key takes 'down' or 'up'");
+  const std::optional<int> key = script_words::KeyNamed(words[2]);
+  if (!key) throw ScriptError("unknown key " + std::string(words[2]) + " (A, D, Q or E)");
+  if (!checking_) driver_.SetKey(*key, words[1] == script_words::kDown);
 }
 
 void ScriptRunner::PointAndDispatch(Form& form, MouseAction action, int button, double x, double y) {
@@ -376,12 +377,10 @@ void ScriptRunner::PointAndDispatch(Form& form, MouseAction action, int button, 
 
 void ScriptRunner::Mouse(const std::vector<std::string_view>& words) {
   if (words.size() != 4 && words.size() != 5) throw ScriptError("usage: mouse move|down|up [FORM] X Y");
-  const std::string_view verb = words[1];
-  const MouseAction action = verb == "move"   ? MouseAction::Move
-                             : verb == "down" ? MouseAction::Down
-                             : verb == "up"   ? MouseAction::Up
-                                              : throw ScriptError("mouse takes move, down or up");
-  FormSlotBase& slot = SlotNamed(words.size() == 5 ? words[2] : "Form5");
+  const std::optional<MouseAction> named = script_words::MouseActionNamed(words[1]);
+  if (!named) throw ScriptError("mouse takes move, down or up");
+  const MouseAction action = *named;
+  FormSlotBase& slot = SlotNamed(words.size() == 5 ? words[2] : script_words::kDefaultMouseForm);
   const double x = Number(words[words.size() - 2], "X", -kMaxPoint, kMaxPoint);
   const double y = Number(words[words.size() - 1], "Y", -kMaxPoint, kMaxPoint);
   if (checking_) return;
