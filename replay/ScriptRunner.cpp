@@ -91,12 +91,6 @@ bool SameValue(std::string_view reported, std::string_view written) {
          b_end == written.data() + written.size() && (a == b || (std::isnan(a) && std::isnan(b)));
 }
 
-const GameStateField* FieldNamed(std::string_view name) {
-  for (const GameStateField& field : GameStateFields())
-    if (name == field.name) return &field;
-  return nullptr;
-}
-
 }  // namespace
 
 ScriptRunner::ScriptRunner(Game& game, ScriptDriver& driver, std::string program)

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "assets/Pictures.h"
 #include "battle/Form5.h"
@@ -48,19 +50,24 @@ bool BidirectionalControl(char32_t code) {
          (code >= 0x2066 && code <= 0x2069);
 }
 
-// The hint banner in the battle screen's hint box.
-std::string BannerWord(const Picture* picture) {
-  if (!picture) return kNone;
+// The hint banner in the battle screen's hint box: none when it is empty.
+std::optional<std::string> Banner(const Picture* picture) {
+  if (!picture) return std::nullopt;
   for (int n = 1; n <= 8; ++n) {
     const std::string name = "Picture" + std::to_string(n);
     if (assets::Find("Form11", name) == picture) return "Form11." + name;
   }
-  return "other";
+  return std::string(StateReport::kOtherBanner);
 }
 
-std::string Shown(const Control* control) {
-  if (!control) return kNone;
-  return control->Visible() ? "visible" : "hidden";
+std::optional<bool> Visible(const Control* control) {
+  if (!control) return std::nullopt;
+  return control->Visible();
+}
+
+std::string ShownWord(std::optional<bool> visible) {
+  if (!visible) return kNone;
+  return *visible ? "visible" : "hidden";
 }
 
 }  // namespace
@@ -104,30 +111,83 @@ std::string ShortestNumber(double value) {
   return error == std::errc{} ? std::string(buffer, end) : "?";
 }
 
-std::vector<StateItem> ReportState(const Game& game) {
-  std::vector<StateItem> items;
+const GameStateField* FieldNamed(std::string_view name) {
   for (const GameStateField& field : GameStateFields())
-    items.push_back({field.name, ShortestNumber(field.whole ? game.state.*(field.whole) : game.state.*(field.real))});
+    if (name == field.name) return &field;
+  return nullptr;
+}
 
-  const ::Form5* battle = game.Form5.Get();
-  items.push_back({"clip", battle ? ShortestNumber(battle->Picture1.Width()) : kNone});
+StateReport ReadState(const Game& game) {
+  using Presence = StateReport::Presence;
+  StateReport report;
+  for (const GameStateField& field : GameStateFields())
+    report.fields.push_back({field.name, field.whole ? game.state.*(field.whole) : game.state.*(field.real)});
   for (const char* name : kForms) {
     const FormSlotBase* slot = game.windows.FindSlot(name);
-    items.push_back({name, !slot->Loaded() ? "unloaded" : slot->Visible() ? "visible" : "hidden"});
+    report.forms.push_back({name, !slot->Loaded() ? Presence::kUnloaded
+                                  : slot->Visible() ? Presence::kVisible
+                                                    : Presence::kHidden});
   }
-  for (const char* name : kBattleControls)
-    items.push_back({std::string("Form5.") + name, Shown(battle ? battle->FindControl(name) : nullptr)});
-  items.push_back({"Form5.Label1.Caption", battle ? CaptionWord(battle->Label1.Caption()) : kNone});
-  items.push_back({"Form5.Label3.Caption", battle ? CaptionWord(battle->Label3.Caption()) : kNone});
-  items.push_back({"Form5.Picture3.Picture", battle ? BannerWord(battle->Picture3.GetPicture()) : kNone});
+  if (const ::Form5* form = game.Form5.Get()) {
+    StateReport::Battle& battle = report.battle.emplace();
+    battle.clip = form->Picture1.Width();
+    battle.money = form->Label1.Caption();
+    battle.countdown = form->Label3.Caption();
+    for (const char* name : kBattleControls) battle.shown.push_back({name, Visible(form->FindControl(name))});
+    battle.banner = Banner(form->Picture3.GetPicture());
+    for (const char* name : kBattleTimers)
+      if (const Timer* timer = form->FindTimer(name))
+        battle.timers.push_back({name, timer->Enabled(), timer->Interval()});
+  }
+  if (const Form* form = game.Form9.GetForm()) {
+    StateReport::Shop& shop = report.shop.emplace();
+    for (const char* name : kShopLabels) shop.labels.push_back({name, Visible(form->FindControl(name))});
+  }
+  return report;
+}
+
+const char* PresenceWord(StateReport::Presence presence) {
+  switch (presence) {
+    case StateReport::Presence::kUnloaded:
+      return "unloaded";
+    case StateReport::Presence::kHidden:
+      return "hidden";
+    case StateReport::Presence::kVisible:
+      return "visible";
+  }
+  return "?";
+}
+
+std::vector<StateItem> ReportState(const Game& game) {
+  const StateReport report = ReadState(game);
+  const StateReport::Battle* battle = report.battle ? &*report.battle : nullptr;
+  std::vector<StateItem> items;
+  for (const StateReport::Field& field : report.fields) items.push_back({field.name, ShortestNumber(field.value)});
+  items.push_back({"clip", battle ? ShortestNumber(battle->clip) : kNone});
+  for (const StateReport::FormPresence& form : report.forms) items.push_back({form.name, PresenceWord(form.presence)});
+  for (std::size_t i = 0; i < std::size(kBattleControls); ++i) {
+    const std::string name = std::string("Form5.") + kBattleControls[i];
+    items.push_back({name, battle ? ShownWord(battle->shown[i].visible) : kNone});
+  }
+  items.push_back({"Form5.Label1.Caption", battle ? CaptionWord(battle->money) : kNone});
+  items.push_back({"Form5.Label3.Caption", battle ? CaptionWord(battle->countdown) : kNone});
+  const auto banner_word = [](const std::optional<std::string>& banner) -> std::string {
+    if (!banner) return kNone;
+    return *banner == StateReport::kOtherBanner ? "other" : *banner;
+  };
+  items.push_back({"Form5.Picture3.Picture", battle ? banner_word(battle->banner) : kNone});
   for (const char* name : kBattleTimers) {
-    const Timer* timer = battle ? battle->FindTimer(name) : nullptr;
+    const StateReport::TimerState* timer = nullptr;
+    if (battle)
+      for (const StateReport::TimerState& state : battle->timers)
+        if (std::string_view(state.name) == name) timer = &state;
     const std::string prefix = std::string("Form5.") + name;
-    items.push_back({prefix + ".Enabled", !timer ? kNone : timer->Enabled() ? "true" : "false"});
-    items.push_back({prefix + ".Interval", timer ? ShortestNumber(timer->Interval()) : kNone});
+    items.push_back({prefix + ".Enabled", !timer ? kNone : timer->enabled ? "true" : "false"});
+    items.push_back({prefix + ".Interval", timer ? ShortestNumber(timer->interval) : kNone});
   }
-  const Form* shop = game.Form9.GetForm();
-  for (const char* name : kShopLabels)
-    items.push_back({std::string("Form9.") + name, Shown(shop ? shop->FindControl(name) : nullptr)});
+  for (std::size_t i = 0; i < std::size(kShopLabels); ++i) {
+    const std::string name = std::string("Form9.") + kShopLabels[i];
+    items.push_back({name, report.shop ? ShownWord(report.shop->labels[i].visible) : kNone});
+  }
   return items;
 }
