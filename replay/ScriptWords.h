@@ -3,18 +3,22 @@
 //   key down|up K            K one of the battle's keys, kKeys
 //   mouse move|down|up [FORM] X Y   FORM left out for the battle screen,
 //                            kDefaultMouseForm
-// The battle's keys are its walk left (A), walk right (D), bomb (Q) and shop
-// (E), each named by its letter, which is also its virtual-key code.
+// The keys are the battle's own (battle/Keys.h): walk left, walk right, plant
+// a bomb, open the shop, each named by its letter, which is also its
+// virtual-key code.
 #pragma once
 
+#include <iterator>
 #include <optional>
 #include <string_view>
 
+#include "battle/Keys.h"
 #include "platform/WindowSystem.h"
 
 namespace script_words {
 
-inline constexpr std::string_view kKeys = "ADQE";
+inline constexpr char kKeyLetters[] = {rules::kKeyA, rules::kKeyD, rules::kKeyQ, rules::kKeyE};
+inline constexpr std::string_view kKeys(kKeyLetters, std::size(kKeyLetters));
 inline constexpr std::string_view kDown = "down";
 inline constexpr std::string_view kUp = "up";
 inline constexpr std::string_view kMove = "move";
