@@ -7,10 +7,10 @@
 // when a file is not there, in the program folder, so the game sounds the
 // same wherever it is started from. The options are in app/Options.h; a wrong
 // one ends the program with status 2 before any window shows. Every run is
-// recorded as a replay (app/Recorder.h, app/ReplayFile.h) unless the player
+// recorded as a replay (replay/Recorder.h, replay/ReplayFile.h) unless the player
 // says otherwise; a copy that finds another running records nothing.
 // With --replay FILE it records nothing and shows that replay instead
-// (app/Watch.h), ending with the replay's exit status.
+// (replay/Watch.h), ending with the replay's exit status.
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,14 +23,14 @@
 #include <string>
 
 #include "assets/Pictures.h"
-#include "app/BuildVersion.h"
+#include "game/BuildVersion.h"
 #include "app/DataFolder.h"
-#include "app/Game.h"
+#include "game/Game.h"
 #include "app/Options.h"
-#include "app/Recorder.h"
-#include "app/ReplayFile.h"
+#include "replay/Recorder.h"
+#include "replay/ReplayFile.h"
 #include "app/Settings.h"
-#include "app/Watch.h"
+#include "replay/Watch.h"
 #include "media/PlaybackMedia.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlReplay.h"

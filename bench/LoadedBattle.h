@@ -3,19 +3,11 @@
 #pragma once
 
 #include "battle/Form5.h"
-#include "app/Game.h"
-#include "media/RecordingMedia.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/WindowSystem.h"
+#include "game/HeadlessGame.h"
 
-struct LoadedBattle {
+struct LoadedBattle : HeadlessGame {
   LoadedBattle() { game.Form5.Show(); }
 
   Form5& form() { return *game.Form5.Get(); }
   GameState& state() { return game.state; }
-
-  HeadlessBackend backend;
-  WindowSystem windows{backend};
-  media::RecordingMedia media{"."};
-  Game game{windows, media};
 };

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "app/ScriptReader.h"
+#include "replay/ScriptReader.h"
 #include "tools/sim/Simulator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

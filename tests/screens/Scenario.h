@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/Form5.h"
-#include "app/Game.h"
+#include "game/Game.h"
 #include "screens/Form1.h"
 #include "screens/Form10.h"
 #include "screens/Form2.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/BuildVersion.h"
-#include "app/ScriptReader.h"
-#include "app/ScriptRunner.h"
+#include "game/BuildVersion.h"
+#include "replay/ScriptReader.h"
+#include "replay/ScriptRunner.h"
 #include "tools/sim/Simulator.h"
 
 namespace {

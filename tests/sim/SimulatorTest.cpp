@@ -17,7 +17,7 @@
 
 #include "media/RecordingMedia.h"
 
-#include "app/ScriptReader.h"
+#include "replay/ScriptReader.h"
 #include "tools/sim/Simulator.h"
 
 namespace {

@@ -5,41 +5,32 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sstream>
+#include <utility>
 
-#include "assets/Pictures.h"
-#include "battle/Form5.h"
 #include "platform/PngFile.h"
-#include "platform/Timer.h"
-#include "screens/Form9.h"
+#include "replay/StateReport.h"
 #include "tools/sim/Json.h"
 
 namespace sim {
 namespace {
 
-const GameStateField* FieldNamed(std::string_view name) {
-  for (const GameStateField& field : GameStateFields())
-    if (name == field.name) return &field;
-  return nullptr;
-}
+std::string JsonShown(std::optional<bool> visible) { return visible ? JsonBool(*visible) : "null"; }
 
-// The name of a hint banner shown in the hint box, as "Form11.PictureN".
-std::string BannerName(const Picture* picture) {
-  if (!picture) return "null";
-  for (int n = 1; n <= 8; ++n) {
-    const std::string name = "Picture" + std::to_string(n);
-    if (assets::Find("Form11", name) == picture) return JsonString("Form11." + name);
-  }
-  return JsonString("?");
+// The hint banner shown in the hint box, as "Form11.PictureN".
+std::string JsonBanner(const std::optional<std::string>& banner) {
+  if (!banner) return "null";
+  return JsonString(*banner == StateReport::kOtherBanner ? "?" : *banner);
 }
 
 }  // namespace
 
 Simulator::Simulator(std::ostream& out, bool trace)
-    : ScriptRunner(headless_game_, backend_, "brennok-sim"), out_(out), trace_(trace) {
+    : ScriptRunner(headless.game, headless.backend, "brennok-sim"), out_(out), trace_(trace) {
   if (trace_) {
     // Each at the instant its handler sees.
-    windows_.SetHandlerObserver([this](const Form& form, const std::string& handler) {
+    headless.windows.SetHandlerObserver([this](const Form& form, const std::string& handler) {
       out_ << "{\"t\":" << JsonNumber(HandlerMs()) << ",\"handler\":" << JsonString(form.Name() + "." + handler)
            << "}\n";
     });
@@ -50,7 +41,7 @@ Simulator::Simulator(std::ostream& out, bool trace)
   }
 }
 
-Simulator::~Simulator() { windows_.SetHandlerObserver(nullptr); }
+Simulator::~Simulator() { headless.windows.SetHandlerObserver(nullptr); }
 
 bool Simulator::RunCommand(const std::vector<std::string_view>& words) {
   if (words[0] == "dump") {
@@ -73,57 +64,44 @@ double Simulator::Field(std::string_view name) const {
   return field->whole ? game().state.*(field->whole) : game().state.*(field->real);
 }
 
+// The state report as one JSON line, with the media calls since the last.
 void Simulator::Dump() {
+  const StateReport report = ReadState(game());
   std::ostringstream json;
   json << "{\"t\":" << JsonNumber(NowMs()) << ",\"state\":{";
-  bool first = true;
-  for (const GameStateField& field : GameStateFields()) {
-    json << (first ? "" : ",") << JsonString(field.name) << ":" << JsonNumber(Field(field.name));
-    first = false;
-  }
+  const char* comma = "";
+  for (const StateReport::Field& field : report.fields)
+    json << std::exchange(comma, ",") << JsonString(field.name) << ":" << JsonNumber(field.value);
   json << "},\"forms\":{";
-  first = true;
-  for (const char* name : {"Form1", "Form2", "Form3", "Form5", "Form9", "Form10"}) {
-    const FormSlotBase& slot = SlotNamed(name);
-    json << (first ? "" : ",") << JsonString(name) << ":"
-         << JsonString(!slot.Loaded() ? "unloaded" : slot.Visible() ? "visible" : "hidden");
-    first = false;
-  }
+  comma = "";
+  for (const StateReport::FormPresence& form : report.forms)
+    json << std::exchange(comma, ",") << JsonString(form.name) << ":" << JsonString(PresenceWord(form.presence));
   json << "}";
-  if (const ::Form5* battle = game().Form5.Get()) {
-    json << ",\"Form5\":{\"clip\":" << JsonNumber(battle->Picture1.Width())
-         << ",\"Label1\":" << JsonString(battle->Label1.Caption())
-         << ",\"Label3\":" << JsonString(battle->Label3.Caption()) << ",\"visible\":{"
-         << "\"Image1\":" << JsonBool(battle->Image1.Visible())
-         << ",\"Label3\":" << JsonBool(battle->Label3.Visible())
-         << ",\"Picture2\":" << JsonBool(battle->Picture2.Visible())
-         << ",\"Picture3\":" << JsonBool(battle->Picture3.Visible()) << "}"
-         << ",\"Picture3\":" << BannerName(battle->Picture3.GetPicture()) << ",\"timers\":{";
-    first = true;
-    for (const Timer* timer : battle->Timers()) {
-      json << (first ? "" : ",") << JsonString(timer->Name()) << ":[" << JsonBool(timer->Enabled()) << ","
-           << JsonNumber(timer->Interval()) << "]";
-      first = false;
-    }
+  if (const std::optional<StateReport::Battle>& battle = report.battle) {
+    json << ",\"Form5\":{\"clip\":" << JsonNumber(battle->clip) << ",\"Label1\":" << JsonString(battle->money)
+         << ",\"Label3\":" << JsonString(battle->countdown) << ",\"visible\":{";
+    comma = "";
+    for (const StateReport::Shown& shown : battle->shown)
+      json << std::exchange(comma, ",") << JsonString(shown.name) << ":" << JsonShown(shown.visible);
+    json << "},\"Picture3\":" << JsonBanner(battle->banner) << ",\"timers\":{";
+    comma = "";
+    for (const StateReport::TimerState& timer : battle->timers)
+      json << std::exchange(comma, ",") << JsonString(timer.name) << ":[" << JsonBool(timer.enabled) << ","
+           << JsonNumber(timer.interval) << "]";
     json << "}}";
   }
-  if (const Form* shop = game().Form9.GetForm()) {
+  if (const std::optional<StateReport::Shop>& shop = report.shop) {
     json << ",\"Form9\":{";
-    first = true;
-    for (const char* name : {"Label1", "Label10", "Label11", "Label12", "Label13"}) {
-      const Control* label = shop->FindControl(name);
-      json << (first ? "" : ",") << JsonString(name) << ":" << (label ? JsonBool(label->Visible()) : "null");
-      first = false;
-    }
+    comma = "";
+    for (const StateReport::Shown& label : shop->labels)
+      json << std::exchange(comma, ",") << JsonString(label.name) << ":" << JsonShown(label.visible);
     json << "}";
   }
   json << ",\"media\":[";
-  first = true;
+  comma = "";
   std::uint64_t dropped = 0;
-  for (const std::string& call : media_.TakeCalls(&dropped)) {
-    json << (first ? "" : ",") << JsonString(call);
-    first = false;
-  }
+  for (const std::string& call : headless.media.TakeCalls(&dropped))
+    json << std::exchange(comma, ",") << JsonString(call);
   json << "]";
   if (dropped > 0) json << ",\"media_dropped\":" << dropped;
   json << "}\n";
@@ -148,7 +126,7 @@ void Simulator::Snap(std::string_view form_name, std::string_view file) {
   Form* form = SlotNamed(form_name).GetForm();
   if (!form) throw ScriptError(std::string(form_name) + " is not loaded");
   Picture picture;
-  backend_.Paint(*form, picture);
+  headless.backend.Paint(*form, picture);
   const std::vector<std::uint8_t> png = EncodePng(picture);
   if (png.empty()) throw ScriptError("cannot make the picture of " + std::string(form_name));
   SpendOutput(png.size());

@@ -5,7 +5,7 @@
 // the executable) through the headless window system: time only moves when
 // the script says so, keys and mouse events go through the same dispatch as
 // real ones, and media calls are recorded instead of played. The script
-// runner (app/ScriptRunner.h) runs the commands that drive the game; the
+// runner (replay/ScriptRunner.h) runs the commands that drive the game; the
 // simulator adds its output: JSON lines of dumps, with tracing every handler
 // run and every masked blit, the "ended" line, and pictures (`snap`).
 //
@@ -23,34 +23,21 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Game.h"
-#include "app/ScriptRunner.h"
-#include "media/RecordingMedia.h"
+#include "game/HeadlessGame.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/WindowSystem.h"
+#include "replay/ScriptRunner.h"
 
 namespace sim {
 
 // The game the simulator runs, built before the runner that drives it.
-class HeadlessGame {
- public:
-  // The program folder the game believes it runs from; media paths are
-  // recorded relative to it.
-  static constexpr const char* kProgramFolder = "/opt/brennok";
-
- protected:
-  HeadlessGame() = default;
-  ~HeadlessGame() = default;
-
-  HeadlessBackend backend_{kProgramFolder};
-  WindowSystem windows_{backend_};
-  media::RecordingMedia media_{kProgramFolder};
-  Game headless_game_{windows_, media_};
+struct GameToRun {
+  HeadlessGame headless;
 };
 
-class Simulator : private HeadlessGame, public ScriptRunner {
+class Simulator : private GameToRun, public ScriptRunner {
  public:
-  using HeadlessGame::kProgramFolder;
+  static constexpr const char* kProgramFolder = HeadlessGame::kProgramFolder;
 
   static constexpr std::uint64_t kOutputAllowanceBytes = 64ull << 20;
   static constexpr std::uint64_t kOutputBytesPerSecond = 1ull << 20;
@@ -62,12 +49,12 @@ class Simulator : private HeadlessGame, public ScriptRunner {
   // without one, `snap` is an error.
   void SetSnapFolder(int folder_fd) { snap_folder_ = folder_fd; }
 
-  HeadlessBackend& backend() { return backend_; }
-  WindowSystem& windows() { return windows_; }
+  HeadlessBackend& backend() { return headless.backend; }
+  WindowSystem& windows() { return headless.windows; }
   // A GameState field by its name.
   double Field(std::string_view name) const;
   // The media calls recorded since the last dump or call to TakeMedia().
-  std::vector<std::string> TakeMedia() { return media_.TakeCalls(); }
+  std::vector<std::string> TakeMedia() { return headless.media.TakeCalls(); }
 
  private:
   bool RunCommand(const std::vector<std::string_view>& words) override;
@@ -75,7 +62,7 @@ class Simulator : private HeadlessGame, public ScriptRunner {
   void Flush() override { out_.flush(); }
 
   // The instant the running handler sees, in ms.
-  double HandlerMs() const { return static_cast<double>(windows_.NowMicros()) / 1000.0; }
+  double HandlerMs() const { return static_cast<double>(headless.windows.NowMicros()) / 1000.0; }
   void Dump();
   void Snap(std::string_view form_name, std::string_view file);
   // Counts `bytes` more of output; throws ScriptError when that passes the bound.

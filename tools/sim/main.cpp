@@ -21,8 +21,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/ScriptReader.h"
-#include "app/StateReport.h"
+#include "replay/ScriptReader.h"
+#include "replay/StateReport.h"
 #include "tools/sim/Simulator.h"
 
 namespace {

@@ -11,10 +11,7 @@
 #include <vector>
 
 #include "battle/Form5.h"
-#include "app/Game.h"
-#include "media/RecordingMedia.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/WindowSystem.h"
+#include "game/HeadlessGame.h"
 
 // One MaskedBlit: the pair's names ("Form7.Picture12") and the rounded corner.
 struct Blit {
@@ -44,7 +41,7 @@ inline std::string FigureOf(const Blit& blit) {
   return "Fire";
 }
 
-class BattleTest : public ::testing::Test {
+class BattleTest : public ::testing::Test, protected HeadlessGame {
  protected:
   BattleTest() {
     game.Form5.Show();
@@ -72,9 +69,5 @@ class BattleTest : public ::testing::Test {
     return drawn;
   }
 
-  HeadlessBackend backend;
-  WindowSystem windows{backend};
-  media::RecordingMedia media{"."};
-  Game game{windows, media};
   std::vector<Blit> blits;
 };

@@ -9,16 +9,13 @@
 #include <vector>
 
 #include "battle/Form5.h"
-#include "app/Game.h"
-#include "media/RecordingMedia.h"
-#include "platform/HeadlessBackend.h"
-#include "platform/WindowSystem.h"
+#include "game/HeadlessGame.h"
 
 // The input tick asks for 3 ms and runs at the timer resolution.
 inline constexpr std::int64_t kInputTickMicros = 15625;
 
 // One battle. Table tests make a fresh one per case; BattleTest holds one.
-class Battle {
+class Battle : public HeadlessGame {
  public:
   Battle() {
     game.Form5.Show();
@@ -60,10 +57,6 @@ class Battle {
     return calls;
   }
 
-  HeadlessBackend backend{"/game"};
-  media::RecordingMedia media{"/game"};
-  WindowSystem windows{backend};
-  Game game{windows, media};
   GameState& state = game.state;
 };
 

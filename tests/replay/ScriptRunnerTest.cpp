@@ -11,14 +11,13 @@
 #include <tuple>
 #include <vector>
 
-#include "app/Game.h"
-#include "app/ScriptRunner.h"
-#include "app/StateReport.h"
 #include "battle/Form5.h"
-#include "media/RecordingMedia.h"
+#include "game/HeadlessGame.h"
 #include "platform/Form.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/WindowSystem.h"
+#include "replay/ScriptRunner.h"
+#include "replay/StateReport.h"
 
 namespace {
 
@@ -29,6 +28,7 @@ using Point = std::tuple<std::string, double, double>;
 // late, as a real loop on a busy machine does.
 class WatchedBackend : public HeadlessBackend {
  public:
+  using HeadlessBackend::HeadlessBackend;
   void PointerAt(const Form& form, double x, double y) override { points.emplace_back(form.Name(), x, y); }
   void AdvanceTo(WindowSystem& windows, std::int64_t end_micros) override {
     ends.push_back(end_micros);
@@ -39,11 +39,7 @@ class WatchedBackend : public HeadlessBackend {
   std::int64_t late_micros = 0;
 };
 
-struct Runner {
-  WatchedBackend backend;
-  WindowSystem windows{backend};
-  media::RecordingMedia media{"/opt/brennok"};
-  Game game{windows, media};
+struct Runner : BasicHeadlessGame<WatchedBackend> {
   ScriptRunner runner{game, backend, "brennok-test"};
   std::string errors;
 

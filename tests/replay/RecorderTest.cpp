@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/BuildVersion.h"
-#include "app/Recorder.h"
-#include "app/StateReport.h"
+#include "game/BuildVersion.h"
 #include "platform/Form.h"
 #include "platform/FormSlot.h"
-#include "tests/app/BusyRun.h"
+#include "replay/Recorder.h"
+#include "replay/StateReport.h"
+#include "tests/replay/BusyRun.h"
 #include "tools/sim/Simulator.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "app/Watch.h"
+#include "replay/Watch.h"
 
 #include <optional>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
-#include "app/Game.h"
-#include "app/ScriptReader.h"
-#include "app/ScriptRunner.h"
-#include "app/StateReport.h"
+#include "game/Game.h"
 #include "platform/ScriptDriver.h"
+#include "replay/ScriptReader.h"
+#include "replay/ScriptRunner.h"
+#include "replay/StateReport.h"
 
 namespace {
 

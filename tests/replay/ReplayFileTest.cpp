@@ -14,7 +14,7 @@
 #include <regex>
 #include <string>
 
-#include "app/ReplayFile.h"
+#include "replay/ReplayFile.h"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-#include "app/ScriptRunner.h"
+#include "replay/ScriptRunner.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,13 +6,14 @@
 #include <limits>
 #include <optional>
 
-#include "app/BuildVersion.h"
-#include "app/Game.h"
-#include "app/ScriptReader.h"
-#include "app/StateReport.h"
 #include "battle/Form5.h"
+#include "game/BuildVersion.h"
+#include "game/Game.h"
 #include "platform/ScriptDriver.h"
 #include "platform/Timer.h"
+#include "replay/ScriptReader.h"
+#include "replay/ScriptWords.h"
+#include "replay/StateReport.h"
 
 namespace {
 
@@ -88,12 +89,6 @@ bool SameValue(std::string_view reported, std::string_view written) {
   const auto [b_end, b_error] = std::from_chars(written.data(), written.data() + written.size(), b);
   return a_error == std::errc{} && b_error == std::errc{} && a_end == reported.data() + reported.size() &&
          b_end == written.data() + written.size() && (a == b || (std::isnan(a) && std::isnan(b)));
-}
-
-const GameStateField* FieldNamed(std::string_view name) {
-  for (const GameStateField& field : GameStateFields())
-    if (name == field.name) return &field;
-  return nullptr;
 }
 
 }  // namespace
@@ -362,11 +357,11 @@ void ScriptRunner::CheckBuild(std::string_view line, std::ostream& errors) {
 
 void ScriptRunner::Key(const std::vector<std::string_view>& words) {
   NeedWords(words, 3, "key down K | key up K");
-  if (words[1] != "down" && words[1] != "up") throw ScriptError("key takes 'down' or 'up'");
-  const std::string_view key = words[2];
-  if (key.size() != 1 || std::string_view("ADQE").find(key[0]) == std::string_view::npos)
-    throw ScriptError("unknown key " + std::string(key) + " (A, D, Q or E)");
-  if (!checking_) driver_.SetKey(key[0], words[1] == "down");
+  if (words[1] != script_words::kDown && words[1] != script_words::kUp)
+    throw ScriptError("key takes 'down' or 'up'");
+  const std::optional<int> key = script_words::KeyNamed(words[2]);
+  if (!key) throw ScriptError("unknown key " + std::string(words[2]) + " (A, D, Q or E)");
+  if (!checking_) driver_.SetKey(*key, words[1] == script_words::kDown);
 }
 
 void ScriptRunner::PointAndDispatch(Form& form, MouseAction action, int button, double x, double y) {
@@ -376,12 +371,10 @@ void ScriptRunner::PointAndDispatch(Form& form, MouseAction action, int button, 
 
 void ScriptRunner::Mouse(const std::vector<std::string_view>& words) {
   if (words.size() != 4 && words.size() != 5) throw ScriptError("usage: mouse move|down|up [FORM] X Y");
-  const std::string_view verb = words[1];
-  const MouseAction action = verb == "move"   ? MouseAction::Move
-                             : verb == "down" ? MouseAction::Down
-                             : verb == "up"   ? MouseAction::Up
-                                              : throw ScriptError("mouse takes move, down or up");
-  FormSlotBase& slot = SlotNamed(words.size() == 5 ? words[2] : "Form5");
+  const std::optional<MouseAction> named = script_words::MouseActionNamed(words[1]);
+  if (!named) throw ScriptError("mouse takes move, down or up");
+  const MouseAction action = *named;
+  FormSlotBase& slot = SlotNamed(words.size() == 5 ? words[2] : script_words::kDefaultMouseForm);
   const double x = Number(words[words.size() - 2], "X", -kMaxPoint, kMaxPoint);
   const double y = Number(words[words.size() - 1], "Y", -kMaxPoint, kMaxPoint);
   if (checking_) return;

@@ -12,26 +12,22 @@
 #include <sstream>
 #include <string>
 
-#include "app/Game.h"
-#include "app/Watch.h"
-#include "media/RecordingMedia.h"
+#include "game/HeadlessGame.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/WindowSystem.h"
+#include "replay/Watch.h"
 
 namespace {
 
 // A headless backend that notes whether the game was left on the screen.
 class LingeringBackend : public HeadlessBackend {
  public:
+  using HeadlessBackend::HeadlessBackend;
   void Linger(WindowSystem&) override { ++lingered; }
   int lingered = 0;
 };
 
-struct Watcher {
-  LingeringBackend backend;
-  WindowSystem windows{backend};
-  media::RecordingMedia media{"/opt/brennok"};
-  Game game{windows, media};
+struct Watcher : BasicHeadlessGame<LingeringBackend> {
   std::string errors;
 
   int Watch(const std::string& file) {

@@ -34,10 +34,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/StateReport.h"
 #include "battle/GameState.h"
 #include "platform/DispatchJournal.h"
 #include "platform/Timer.h"
+#include "replay/StateReport.h"
 
 class Game;
 
@@ -136,5 +136,5 @@ class Recorder : public DispatchJournal {
   Outcome before_move_, after_move_;
   std::vector<StateItem> expected_;  // the values the last expect lines stated
   std::optional<Held> held_;
-  std::array<bool, 4> keys_down_{};  // A, D, Q, E as the game last saw them
+  std::array<bool, 4> keys_down_{};  // the keys of script_words::kKeys as the game last saw them
 };

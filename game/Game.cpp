@@ -1,4 +1,4 @@
-#include "app/Game.h"
+#include "game/Game.h"
 
 #include "battle/Form5.h"
 #include "screens/Form1.h"

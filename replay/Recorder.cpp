@@ -1,20 +1,20 @@
-#include "app/Recorder.h"
+#include "replay/Recorder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
-#include "app/Game.h"
+#include "game/Game.h"
 #include "platform/Form.h"
 #include "platform/FormSlot.h"
 #include "platform/Timer.h"
 #include "platform/WindowSystem.h"
+#include "replay/ScriptWords.h"
 
 namespace {
 
 static_assert(std::is_trivially_copyable_v<GameState>, "a move's outcome copies the battle state as bytes");
 
-constexpr std::string_view kKeys = "ADQE";
 // The longest `wait` the simulator takes: one virtual hour.
 constexpr std::int64_t kLongestWaitMicros = 3600LL * 1000 * 1000;
 
@@ -92,8 +92,8 @@ void Recorder::Pausing() {
 }
 
 void Recorder::MouseDispatched(const Form& form, MouseAction action, double x, double y, std::int64_t micros) {
-  std::string line = action == MouseAction::Move ? "mouse move " : action == MouseAction::Down ? "mouse down " : "mouse up ";
-  if (form.Name() != "Form5") line += form.Name() + " ";
+  std::string line = "mouse " + std::string(script_words::MouseWord(action)) + " ";
+  if (form.Name() != script_words::kDefaultMouseForm) line += form.Name() + " ";
   // A move never ends the program; a press or a click may.
   const bool move = action == MouseAction::Move;
   Hold(line + ShortestNumber(x) + " " + ShortestNumber(y), micros, !move, move);
@@ -153,7 +153,7 @@ void Recorder::PlaceHeld(bool at_its_instant) {
 }
 
 void Recorder::KeySeen(int virtual_key, bool down) {
-  const std::size_t index = kKeys.find(static_cast<char>(virtual_key));
+  const std::size_t index = script_words::kKeys.find(script_words::KeyWord(virtual_key));
   if (!started_ || ended_ || index == std::string_view::npos || keys_down_[index] == down) return;
   keys_down_[index] = down;
   // The key changed before the event being handled: an input's place, or
@@ -162,7 +162,7 @@ void Recorder::KeySeen(int virtual_key, bool down) {
     PlaceHeld(true);
   else
     MoveTo(now_);
-  Line(std::string("key ") + (down ? "down " : "up ") + kKeys[index]);
+  Line("key " + std::string(down ? script_words::kDown : script_words::kUp) + " " + script_words::kKeys[index]);
 }
 
 void Recorder::Ending() {

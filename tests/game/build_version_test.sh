@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# app/BuildVersion.cmake: the version it writes outside a checkout, in a
+# game/BuildVersion.cmake: the version it writes outside a checkout, in a
 # checkout before and after a release tag, with changes not committed, and
 # with the packager's override; and that it leaves the header alone when the
 # version did not change.

@@ -1,7 +1,8 @@
-// StateReport: the state of a running game as name and value words, what a
-// replay's `expect` lines record and check.
+// StateReport: the state of a running game, read at one instant; a replay's
+// `expect` lines record and check it as name and value words (ReportState),
+// and the simulator's `dump` lines write it as JSON (tools/sim).
 //
-// The names, in their fixed order (every name is always there):
+// The words' names, in their fixed order (every name is always there):
 // - every GameState field by its name (`PlayerX`, `Bombs`);
 // - `clip`: the width of the battle screen's clip bar (its ammunition);
 // - `Form1`, `Form2`, `Form3`, `Form5`, `Form9`, `Form10`: `unloaded`,
@@ -23,18 +24,72 @@
 // that is not loaded is `none`.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "battle/GameState.h"
+
 class Game;
+
+struct StateReport {
+  struct Field {
+    const char* name;
+    double value;
+  };
+  enum class Presence { kUnloaded, kHidden, kVisible };
+  struct FormPresence {
+    const char* name;
+    Presence presence;
+  };
+  // A control by its name, and whether it shows; none when the screen has no
+  // control of that name.
+  struct Shown {
+    const char* name;
+    std::optional<bool> visible;
+  };
+  struct TimerState {
+    const char* name;
+    bool enabled;
+    double interval;  // ms, as it was set
+  };
+  // A hint banner that is none of the sheet's.
+  static constexpr std::string_view kOtherBanner = "";
+  struct Battle {
+    double clip;               // the clip bar's width
+    std::string money;         // Label1's caption
+    std::string countdown;     // Label3's caption
+    std::vector<Shown> shown;  // Image1, Label3, Picture2, Picture3
+    // The banner in the hint box, "Form11.PictureN" or kOtherBanner; none
+    // when the box is empty.
+    std::optional<std::string> banner;
+    std::vector<TimerState> timers;
+  };
+  struct Shop {
+    std::vector<Shown> labels;  // Label1, Label10 to Label13
+  };
+
+  std::vector<Field> fields;  // every GameState field, in its order
+  std::vector<FormPresence> forms;
+  std::optional<Battle> battle;  // while the battle screen is loaded
+  std::optional<Shop> shop;      // while the shop is loaded
+};
+
+StateReport ReadState(const Game& game);
+
+const char* PresenceWord(StateReport::Presence presence);
 
 struct StateItem {
   std::string name;
   std::string value;
 };
 
+// The report as the words of an `expect` line.
 std::vector<StateItem> ReportState(const Game& game);
+
+// A GameState field by its name; none for another name.
+const GameStateField* FieldNamed(std::string_view name);
 
 // A number as the report writes it: the shortest text that reads back as the
 // same number, in plain digits below 1e16 (`1000000000`, `15.625`).

@@ -1,4 +1,4 @@
-#include "app/ScriptReader.h"
+#include "replay/ScriptReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -10,20 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "app/BuildVersion.h"
-#include "app/Game.h"
-#include "app/Recorder.h"
-#include "media/RecordingMedia.h"
+#include "game/BuildVersion.h"
+#include "game/HeadlessGame.h"
 #include "platform/Form.h"
 #include "platform/FormSlot.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/WindowSystem.h"
+#include "replay/Recorder.h"
 
 // A backend on a wall clock that the test moves: the loop wakes late, and
 // handlers take time. Game time is the wall's less the time spent paused.
 // The player has moved the shop's window away from its place.
 class WallClockBackend : public HeadlessBackend {
  public:
+  using HeadlessBackend::HeadlessBackend;
   std::int64_t NowMicros() const override { return wall - stood; }
   std::optional<DesktopPoint> ClientPlace(const Form& form) const override {
     if (form.Name() == "Form9") return DesktopPoint{600, 20};
@@ -42,7 +42,7 @@ struct Act {
 };
 
 // A run of the whole program on a late, busy loop, recorded.
-class BusyRun {
+class BusyRun : public BasicHeadlessGame<WallClockBackend> {
  public:
   explicit BusyRun(std::uint32_t seed) : seed_(seed) {
     windows.SetJournal(&recorder);
@@ -132,10 +132,6 @@ class BusyRun {
     Play(scripted, end);
   }
 
-  WallClockBackend backend;
-  WindowSystem windows{backend};
-  media::RecordingMedia media{"/opt/brennok"};
-  Game game{windows, media};
   std::string replay;
   Recorder recorder{game, [this](std::string_view text) {
                       replay += text;

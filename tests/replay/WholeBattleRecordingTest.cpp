@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/StateReport.h"
 #include "battle/Enemies.h"
-#include "tests/app/BusyRun.h"
+#include "replay/StateReport.h"
+#include "tests/replay/BusyRun.h"
 #include "tools/sim/Simulator.h"
 
 namespace {

@@ -30,7 +30,7 @@
 // where the script says a recording saw it. A header comment
 // `# build VERSION` before `start` naming another build than this one's gives
 // one warning line, and the run goes on. Every message is written as
-// Printable() (app/StateReport.h) writes text: what comes from the file
+// Printable() (replay/StateReport.h) writes text: what comes from the file
 // cannot steer the terminal.
 #pragma once
 

@@ -1,6 +1,0 @@
-#include "app/BuildVersion.h"
-
-// Written by the build (app/BuildVersion.cmake) when the version changes.
-#include "BuildVersionText.h"
-
-const char* BuildVersion() { return BRENNOK_BUILD_VERSION; }
