@@ -1,7 +1,7 @@
 // What the battle screen uses of the program around it: the window system and
 // the media, the battle state, the blit observer, and the two screens the
 // battle opens (the shop on E, the end screen when the battle is won or
-// lost). The program (app/Game.h) owns all of it and outlives the battle.
+// lost). The program (game/Game.h) owns all of it and outlives the battle.
 #pragma once
 
 #include "battle/Blit.h"

@@ -2,7 +2,7 @@
 // the services and the battle state they share: `game.Form10.Show()`,
 // `game.media.mciExecute("play beep.wav")`, `game.windows.End()`.
 //
-// The program (app/Game.h) owns the slots, the state and the services and
+// The program (game/Game.h) owns the slots, the state and the services and
 // hands every screen this set of references; a slot creates its screen on
 // first show (see platform/FormSlot.h).
 #pragma once
