@@ -59,7 +59,13 @@ class VolumeRun:
         self.started = time.monotonic()
         self.game = subprocess.Popen([self.brennok, *arguments], cwd=os.path.dirname(self.brennok),
                                      env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        wait_for("the intro", lambda: self.desktop.windows("Brennok"), 15)
+        def intro():
+            if self.game.poll() is not None:
+                raise Failure(f"the game ended before its intro showed (status {self.game.returncode}): "
+                              f"{self.game.stderr.read().decode(errors='replace')[-1500:]}")
+            return self.desktop.windows("Brennok")
+
+        wait_for("the intro", intro, 15)
         return sound
 
     def written(self, sound, seconds, start=0):
