@@ -32,7 +32,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "screens", "gui"))
-from desktop import Desktop, Failure, wait_for  # noqa: E402
+from desktop import Desktop, Failure, run_check, wait_for  # noqa: E402
 
 INTRO = (171, 115)
 SKIP = (824 + 60, 400 + 28)
@@ -299,19 +299,11 @@ class WholeBattle:
 
 
 def main():
-    arguments = [a for a in sys.argv[1:] if not a.startswith("--")]
-    if len(arguments) != 2:
-        print(__doc__.split("\n\n")[1], file=sys.stderr)
-        return 2
-    run = WholeBattle(*(os.path.abspath(a) for a in arguments), "--busy" in sys.argv, "--no-watch" not in sys.argv)
-    try:
-        run.run()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        run.close()
-    return 0
+    flags = {a for a in sys.argv[1:] if a.startswith("--")}
+    sys.argv[1:] = [a for a in sys.argv[1:] if not a.startswith("--")]
+    return run_check(__doc__.split("\n\n")[1], lambda brennok, sim: WholeBattle(
+        brennok, sim, "--busy" in flags, "--no-watch" not in flags),
+        "a whole battle won, its replay run and watched to the end", programs=2)
 
 
 if __name__ == "__main__":
