@@ -100,6 +100,15 @@ for part in release sanitize-rest sanitize-windows; do
   echo "== Tests: $part"
   cat "$logs/$part"
 done
+# The failures again, last, so that the end of a long log says what failed.
+for part in release sanitize-rest sanitize-windows; do
+  [[ -f "$logs/$part" ]] || continue
+  awk -v part="$part" '
+    / Test +#[0-9]+: / { inside = /\*\*\*|Failed|Timeout|Exception|Not Run/ && !/ Passed /
+                         if (inside && !header++) print "== Failed in " part }
+    /^ *Start +[0-9]+: / { inside = 0 }
+    inside' "$logs/$part"
+done
 echo "== Time by phase: wall, CPU (user + system), load average at its end"
 echo "whole run|$SECONDS|||$(cut -d' ' -f1 /proc/loadavg)" >>"$phases"
 awk -F'|' '{ printf "%-17s %6.0f s %8s   %s\n", $1, $2, $3 == "" ? "" : sprintf("%.0f s", $3 + $4), $5 }' "$phases"
