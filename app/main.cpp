@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,6 +35,7 @@
 #include "media/PlaybackMedia.h"
 #include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/SdlReplay.h"
+#include "platform/sdl/SdlWatchBackend.h"
 #include "platform/WindowSystem.h"
 
 namespace {
@@ -76,7 +78,10 @@ int main(int argc, char** argv) {
   SettingsFile settings_file(SettingsFile::Path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
   const Settings kept = settings_file.Load(std::cerr);
   Settings settings = Overlay(kept, options.chosen);
-  SdlBackend backend(watching ? SdlBackend::Mode::kWatch : SdlBackend::Mode::kPlay);
+  // Watching, the backend is the one made for it; else the player's.
+  const std::unique_ptr<SdlWatchBackend> viewer = watching ? std::make_unique<SdlWatchBackend>() : nullptr;
+  const std::unique_ptr<SdlBackend> player = watching ? nullptr : std::make_unique<SdlBackend>();
+  SdlBackend& backend = viewer ? *viewer : *player;
   if (!backend.Ready()) {
     std::fputs("brennok: no display to open the windows on\n", stderr);
     return 1;
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
   });
   Game game(windows, media);
   if (watching) {
-    SdlReplay driver(backend);
+    SdlReplay driver(*viewer);
     return WatchReplay(options.replay_file, game, driver, std::cerr);
   }
   std::optional<ReplayFile> replay;

@@ -25,7 +25,12 @@ Game::Game(WindowSystem& windows_, media::MediaSystem& media_)
             }),
       Form9(windows_, "Form9", ScreenFactory<::Form9>(screens_)),
       Form10(windows_, "Form10", ScreenFactory<::Form10>(screens_)),
-      screens_{windows_, media_, state, Form1, Form2, Form3, Form5, Form9, Form10} {}
+      screens_{windows_, media_, state, Form1, Form2, Form3, Form5, Form9, Form10} {
+  // P pauses the game and lets it go on, also while it stands; the game's
+  // rules never see the key.
+  windows.SetKeyCommand(
+      kPauseKey, [&windows = windows] { windows.SetPaused(!windows.Paused()); }, WindowSystem::WhilePaused::kAnswered);
+}
 
 // Screens close in the reverse order of their slots; the end screen first.
 Game::~Game() = default;

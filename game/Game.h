@@ -5,7 +5,8 @@
 // screen: the screens around the battle get the set of all slots and services
 // (screens/GameScreens.h), the battle only what it uses of them
 // (battle/BattleServices.h). The sprite sheets Form6, Form7, Form8 and Form11
-// are not screens: their pictures come from assets/Pictures.h.
+// are not screens: their pictures come from assets/Pictures.h. It gives the
+// player the pause key (kPauseKey), in play as in the simulator and the tests.
 #pragma once
 
 #include "battle/Blit.h"
@@ -21,6 +22,9 @@ class Game {
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
+
+  // The key that pauses the game and lets it go on.
+  static constexpr int kPauseKey = 'P';
 
   // Starts the program as the executable does: the intro.
   void Start();

@@ -12,12 +12,6 @@ WindowSystem::WindowSystem(Backend& backend) : backend_(backend) {}
 
 WindowSystem::~WindowSystem() { graveyard_.clear(); }
 
-namespace {
-
-constexpr int kPauseKey = 'P';
-
-}  // namespace
-
 std::int64_t WindowSystem::NowMicros() const {
   if (handler_depth_ == 0) return ArrivalMicros();
   instant_read_ = true;
@@ -30,9 +24,8 @@ std::int64_t WindowSystem::ArrivalMicros() const {
 }
 
 std::int16_t WindowSystem::GetAsyncKeyState(int virtual_key) const {
-  if (virtual_key == kPauseKey) return 0;
-  for (const auto& [key, command] : key_commands_)
-    if (key == virtual_key) return 0;
+  for (const KeyCommand& command : key_commands_)
+    if (command.key == virtual_key) return 0;
   const bool down = backend_.KeyDown(virtual_key);
   if (journal_) journal_->KeySeen(virtual_key, down);
   return down ? std::numeric_limits<std::int16_t>::min() : std::int16_t{0};
@@ -273,18 +266,15 @@ void WindowSystem::DispatchFrameClose(Form& form) {
 
 void WindowSystem::DispatchKeyPress(int virtual_key) {
   if (ended_ || !notice_.empty()) return;
-  if (virtual_key == kPauseKey) {
-    SetPaused(!Paused());
-    return;
-  }
-  if (Paused()) return;
-  for (const auto& [key, command] : key_commands_)
-    if (key == virtual_key && command) command();
+  const bool paused = Paused();
+  for (const KeyCommand& command : key_commands_)
+    if (command.key == virtual_key && command.run && (!paused || command.while_paused == WhilePaused::kAnswered))
+      command.run();
 }
 
-void WindowSystem::SetKeyCommand(int virtual_key, std::function<void()> command) {
-  std::erase_if(key_commands_, [&](const auto& entry) { return entry.first == virtual_key; });
-  key_commands_.emplace_back(virtual_key, std::move(command));
+void WindowSystem::SetKeyCommand(int virtual_key, std::function<void()> command, WhilePaused while_paused) {
+  std::erase_if(key_commands_, [&](const KeyCommand& entry) { return entry.key == virtual_key; });
+  key_commands_.push_back({virtual_key, std::move(command), while_paused});
 }
 
 void WindowSystem::ShowNotice(std::string text) {

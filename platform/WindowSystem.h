@@ -15,12 +15,14 @@
 // it; Click runs after MouseUp. Events for hidden or unloaded forms, or hidden
 // controls, are dropped.
 //
-// Pause: P stops the game and P again lets it go on. While it stands the
+// Pause: SetPaused stops the game and lets it go on again (the program gives
+// the player a key for it, see SetKeyCommand). While it stands the
 // backend's clock stands (no timer fires, videos and sounds hold), every
 // window shows a dim veil with "Пауза" over what it showed, and no input
 // reaches the forms except a window's frame being closed; a button let go
-// meanwhile is let go for the forms when the game goes on. Neither P nor a
-// key the program answers itself (SetKeyCommand) is ever a key of the game.
+// meanwhile is let go for the forms when the game goes on. A key the program
+// answers itself (SetKeyCommand), such as its pause key, is never a key of
+// the game.
 //
 // Time: a handler sees the instant its event belongs to (NowMicros), never
 // the running clock. A timer's handler runs at the timer's due instant, also
@@ -62,7 +64,7 @@ class WindowSystem {
   // The instant of game time of the event being handled (see Time above).
   std::int64_t NowMicros() const;
   // Non-zero while the key is down, 0 while it is up (always 0 for the keys
-  // of the program: P and those with a command).
+  // of the program: those with a command).
   std::int16_t GetAsyncKeyState(int virtual_key) const;
   std::string AppPath() const { return backend_.ProgramFolder(); }
   bool PrevInstance() const { return backend_.OtherCopyRunning(); }
@@ -90,17 +92,20 @@ class WindowSystem {
   // Backends: a key went down ('A' to 'Z'; not the keyboard's repeats).
   void DispatchKeyPress(int virtual_key);
 
-  // Pauses the game or lets it go on, as P does.
+  // Pauses the game or lets it go on.
   void SetPaused(bool paused);
   bool Paused() const { return backend_.Clock().Paused(); }
   // Stops the game for good under the pause's veil, which shows `text` in
-  // every window in place of "Пауза" (a watched replay that drifted): P no
-  // longer lets it go on; a window's frame can still be closed.
+  // every window in place of "Пауза" (a watched replay that drifted): no
+  // key command runs any more, SetPaused(false) does not let it go on; a
+  // window's frame can still be closed.
   void ShowNotice(std::string text);
   const std::string& Notice() const { return notice_; }
-  // A key the program answers itself, outside the game (M: sound off and on);
-  // ignored while the game is paused.
-  void SetKeyCommand(int virtual_key, std::function<void()> command);
+  // A key the program answers itself, outside the game (M: sound off and on;
+  // P: pause), in place of any command the key had; while the game is paused
+  // it is ignored unless answered then too (the pause key).
+  enum class WhilePaused { kIgnored, kAnswered };
+  void SetKeyCommand(int virtual_key, std::function<void()> command, WhilePaused while_paused = WhilePaused::kIgnored);
   // Backends: when the next timer is due (INT64_MAX when none is enabled).
   std::int64_t NextDueMicros() const;
   // Backends: fires the earliest timer due at or before the backend's clock;
@@ -180,7 +185,12 @@ class WindowSystem {
   std::string notice_;
   Capture capture_;
   std::vector<Release> releases_while_paused_;
-  std::vector<std::pair<int, std::function<void()>>> key_commands_;
+  struct KeyCommand {
+    int key = 0;
+    std::function<void()> run;
+    WhilePaused while_paused = WhilePaused::kIgnored;
+  };
+  std::vector<KeyCommand> key_commands_;
   HandlerObserver observer_;
   DispatchJournal* journal_ = nullptr;
 };

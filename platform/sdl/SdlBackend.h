@@ -1,80 +1,73 @@
-// SdlBackend: real windows on the desktop, through SDL2.
+// SdlBackend: real windows on the desktop, through SDL2, one for each
+// visible form; the program's backend in play.
 //
-// Each visible form is an ordinary decorated window of its client size that
-// can be neither maximised nor resized, its client area's corner at the
-// form's desktop position (both times the window scale, see SetScale) with
-// or without a window manager: where the window manager tells the frame it
-// will give a window before mapping it, the window asks for its frame's
-// corner to be put where that lands the client area; elsewhere it asks for
-// its client area's corner, and if the manager places the frame's corner
-// there instead, the window is moved once it is shown. A form with an owner
-// is the owner's dialog: kept above it by the window manager, with no
-// taskbar entry of its own; when it hides with the keyboard focus, the owner
-// asks for the focus back. A window made larger anyway shows the form in
-// its middle, at its scale, on black. Only what changed is painted and sent
-// to the display (see SdlPresenter); all of a window when it was shown or
-// uncovered.
-// Run() is the event loop: it sleeps until the next timer is due or an event
-// arrives, never spinning. A button released outside a window still delivers
-// its up event. Keys are the keyboard's state while any of the program's
-// windows has the focus, also a key held while the focus moves between them
-// (see X11Keyboard.h), and a key going down is also told to the window
-// system (P pauses the game); without a window manager a window takes the focus
-// when the pointer enters it. X errors of requests that can race with the
-// window manager (focus, raise, move) are ignored; only a lost connection to
-// the display ends the program.
-// Mouse positions reach the window system in the form's own client pixels
-// at every scale: the device pixel divided by the scale, as a real number;
-// the windows' places (ClientPlace) are where the X server has them, so a
-// button held on one window and moved over another reaches the first at
-// the right point wherever the player or the window manager put them.
-// A later copy of the program brings this one's windows to the front with
-// the X server time of its own start (see X11Activation.h).
-//
-// Made for watching a replay (Mode::kWatch), it shows the game as a replay
-// drives it (see SdlReplay): the clock is virtual and moved by the replay,
-// the keys are the replay's, its pointer is drawn over the windows, the
-// viewer's keys and clicks reach nothing, closing any window ends the
-// program, no single-copy lock is taken (a replay may be watched beside
-// a game being played), and the windows keep the design's places for
-// the window system, as in the simulator.
+// What it guarantees:
+// - It is Ready() only when a display was opened through a driver that
+//   shows something: a driver that shows nothing (offscreen, dummy) counts
+//   as no display unless SDL_VIDEODRIVER named it. Unready, it makes no
+//   window and Run() returns at once; every other call is harmless.
+// - A form's window is made the first time the form shows, with the form's
+//   caption, the program's icon (SetIcon) and its client size times the
+//   window scale (SetScale, set before the first window shows); it is hidden,
+//   not destroyed, when the form hides, and destroyed when the form is.
+//   X11Placement.h says where it stands and which window comes to the front.
+//   A window that cannot be made is written to the developer log and the
+//   form goes on without one.
+// - What a window shows is its form, painted by SdlPresenter: only what
+//   changed is painted and sent, after every turn of the event loop and at
+//   once on RefreshNow; all of a window when it was shown or uncovered. A
+//   window made larger anyway shows the form in its middle, on black.
+// - Mouse positions reach the window system in the form's own client pixels
+//   at every scale: the device pixel divided by the scale, as a real
+//   number. ClientPlace answers where the X server has a visible window's
+//   client area, so a button held on one window and moved over another
+//   reaches the first at the right point wherever the windows were put.
+// - The clock follows the machine's monotonic clock (a backend made for
+//   watching passes a virtual one); Run() is the event loop (SdlEvents.h:
+//   which events reach the window system, and how the keyboard is read).
+// - OtherCopyRunning takes the single-copy lock on its first call; a later
+//   copy asks this one, with the X server time of its start, to bring its
+//   windows to the front, and this one does so on its UI thread.
+// - X errors of requests that can race with the window manager are ignored;
+//   only a lost connection to the display ends the program.
+// - Quit() hides every window at once and ends the loop; nothing is shown
+//   again.
+// Every call is made on the UI thread, except what SdlEvents says may come
+// from other threads.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Backend.h"
 #include "platform/SingleInstance.h"
+#include "platform/sdl/SdlEvents.h"
 #include "platform/sdl/SdlPresenter.h"
-#include "platform/sdl/X11Keyboard.h"
+#include "platform/sdl/X11Placement.h"
 
 class WindowSystem;
 struct SDL_Window;
 union SDL_Event;
-struct SDL_KeyboardEvent;
 
 class SdlBackend : public Backend {
  public:
-  enum class Mode { kPlay, kWatch };
-  explicit SdlBackend(Mode mode = Mode::kPlay);
+  SdlBackend() : SdlBackend(GameClock::Source::kMonotonic) {}
   ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
 
-  // False when no display could be opened, or SDL found only a driver that
-  // shows nothing (offscreen, dummy) and SDL_VIDEODRIVER did not name it.
   bool Ready() const { return ready_; }
   // The picture every window shows as its icon: a sprite pair, transparent
   // where the mask is white.
   void SetIcon(const Picture& mask, const Picture& sprite);
   // Every pixel of every window becomes a block of scale x scale device
   // pixels, and the windows sit at scale times their desktop positions.
-  // 1 to 4; set before the first window shows.
+  // 1 to 4 (others are brought into that range).
   void SetScale(int scale);
   int Scale() const { return scale_; }
   // The folder ProgramFolder() answers from now on: where the game's files
@@ -85,10 +78,6 @@ class SdlBackend : public Backend {
   // Runs the event loop until the program ends.
   void Run(WindowSystem& windows);
 
-  // Watching: holds a replay's key down or lets it go; KeyDown answers these.
-  void HoldKey(int virtual_key, bool down);
-  // Watching: the replay's pointer is at client point (x, y) of `form`.
-  void ShowPointer(const Form& form, double x, double y);
   // Paints and sends what changed in the visible windows.
   void PresentChanged();
   // Waits for events at most `micros`, handling those that come; returns
@@ -110,65 +99,62 @@ class SdlBackend : public Backend {
   void RefreshNow(Form& form) override;
   void Quit() override;
   std::optional<DesktopPoint> ClientPlace(const Form& form) const override;
-  std::shared_ptr<EventLoopWaker> VideoWaker() const override { return video_waker_; }
+  std::shared_ptr<EventLoopWaker> VideoWaker() const override;
+
+ protected:
+  explicit SdlBackend(GameClock::Source clock);
+  // Every event comes here first: true when the backend answered it itself
+  // and it goes no further (a backend made for watching answers the
+  // viewer's input).
+  virtual bool ViewerInput(WindowSystem& /*windows*/, const SDL_Event& /*event*/) { return false; }
+  FormPainter& Painter() { return presenter_.Painter(); }
+  // The form whose window SDL names so; none for a window of no form.
+  Form* FormOf(std::uint32_t window_id) const;
 
  private:
+  friend class SdlEvents;
+
   struct Window {
     SDL_Window* sdl = nullptr;
-    SdlPresenter::Shown shown;             // what it shows
-    std::pair<int, int> asked;             // the position last asked of the window manager
-    std::int64_t placing_until = 0;        // until then the window is moved where it belongs
-    int corrections = 0;                   // moves made since it was shown
-    std::uint64_t shown_order = 0;         // when it was last shown: the latest is in front
-    std::optional<std::pair<int, int>> frame;  // its frame's left and top, as the window manager told them
+    SdlPresenter::Shown shown;     // what it shows
+    X11Placement::Place place;     // where it is asked to stand
+    std::uint64_t shown_order = 0;  // when it was last shown: the latest is in front
   };
-  // How long after showing a window its place is still corrected.
-  static constexpr std::int64_t kPlacingMicros = 2000000;
-  // How long a new window waits for the window manager to tell its frame.
-  static constexpr std::chrono::milliseconds kFrameAnswerWait{100};
-  // The most a window manager's frame moves the client area from the frame's
-  // corner, in pixels; larger distances are never corrected.
-  static constexpr int kLargestFrame = 128;
 
-  void Handle(WindowSystem& windows, const SDL_Event& event);
-  // SDL let go of a key: for good, or because the focus moved.
-  void KeyLetGo(const SDL_KeyboardEvent& key);
-  // Moves a window just shown so its client area lands on the form's position.
-  void KeepInPlace(Form& form, Window& window);
-  // Where the form's client area belongs on the desktop, in device pixels;
-  // none when the window system chooses.
-  std::optional<std::pair<int, int>> PlaceOf(const Form& form) const;
-  Form* FormOf(std::uint32_t window_id) const;
-  // A device pixel's coordinate in the form's client pixels.
-  double Unscaled(int device) const { return static_cast<double>(device) / scale_; }
-  // A point of the form's window, in device pixels, in the form's client pixels.
+  // For the event loop (SdlEvents).
+  bool Quitting() const { return quit_; }
+  SDL_Window* SdlWindowOf(const Form& form) const;
+  std::vector<SDL_Window*> SdlWindows() const;
+  // A device pixel of the form's window in the form's client pixels.
   double ClientX(const Form& form, int device_x) const;
   double ClientY(const Form& form, int device_y) const;
-  void Present(Form& form, Window& window) { presenter_.Present(form, window.sdl, window.shown); }
+  // The window was uncovered: it is painted whole again.
+  void Uncovered(Form& form);
+  // Moves a window just shown or moved so its client area lands on the form's position.
+  void KeepInPlace(Form& form);
   // A later copy of the program asked to see this one: bring the visible
-  // windows forward, the front one last, for the player's action that
-  // started the later copy.
+  // windows forward, the front one last.
   void RaiseVisibleWindows(const ShowRequest& request);
 
-  const Mode mode_;
+  // Where the form's client area belongs on the desktop, in device pixels;
+  // none when the window system chooses.
+  std::optional<X11Placement::Point> PlaceOf(const Form& form) const;
+  // A device pixel's coordinate in the form's client pixels.
+  double Unscaled(int device) const { return static_cast<double>(device) / scale_; }
+  // Makes the form's window, hidden; false when SDL could not.
+  bool MakeWindow(const Form& form, Window& window);
+  void Present(Form& form, Window& window) { presenter_.Present(form, window.sdl, window.shown); }
+
   bool ready_ = false;
   bool quit_ = false;
-  bool frames_unanswered_ = false;  // the window manager did not tell a new window's frame
   int scale_ = 1;
   std::string program_folder_;  // empty: the executable's folder
   GameClock clock_;
-  std::set<int> held_keys_;  // a replay's keys, while watching
-  mutable X11Keyboard keyboard_;
-  // Letters (bit 0 for A) held on the keyboard when SDL let go of them.
-  mutable std::uint32_t carried_keys_ = 0;
-  std::uint32_t wake_event_ = 0;
-  std::uint32_t show_request_event_ = 0;
   std::uint64_t shown_count_ = 0;
-  std::shared_ptr<EventLoopWaker> video_waker_;
   std::map<Form*, Window, std::less<>> windows_;
   std::unique_ptr<SingleInstance> single_instance_;
-  std::mutex show_request_mutex_;
-  std::optional<ShowRequest> show_request_;  // the latest, from the single-copy listener's thread
   Picture icon_;  // 0xAARRGGBB
   SdlPresenter presenter_;
+  X11Placement placement_;
+  std::unique_ptr<SdlEvents> events_;  // while SDL's events run
 };

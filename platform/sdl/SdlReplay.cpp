@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/WindowSystem.h"
-#include "platform/sdl/SdlBackend.h"
+#include "platform/sdl/SdlWatchBackend.h"
 
 void SdlReplay::SetKey(int virtual_key, bool down) { backend_.HoldKey(virtual_key, down); }
 

@@ -1,20 +1,20 @@
 // SdlReplay: a replay watched in real windows, at the pace it was played.
 //
-// It drives an SdlBackend made for watching (SdlBackend::Mode::kWatch) as a
-// script drives the game: the script's keys are held, its pointer is drawn,
-// and the game's clock is moved at the pace of the wall clock. Each timer
-// fires at its own due instant of game time once the wall clock has reached
-// the moment the replay started plus that instant; meanwhile the windows are
-// painted, videos and sounds play, and events are handled (see SdlBackend
-// for which), never spinning. Between timers the clock goes along with the
-// wall clock in small steps, so the media threads that wait on it run
-// smoothly, but it never passes the instant the script asked for. When the
-// machine falls a little behind, due timers fire at once until the replay
-// has caught up, and the windows are still painted and events handled every
-// kCatchUpShowEvery of that; when it falls further behind than
-// kMostBehindMicros (it stalled), the replay goes on from there at its pace
-// instead of hurrying through what it missed. The wall clock starts at the
-// first move of game time, after the game has started.
+// It drives an SdlWatchBackend as a script drives the game: the script's
+// keys are held, its pointer is drawn, and the game's clock is moved at the
+// pace of the wall clock. Each timer fires at its own due instant of game
+// time once the wall clock has reached the moment the replay started plus
+// that instant; meanwhile the windows are painted, videos and sounds play,
+// and events are handled (see SdlWatchBackend for which), never spinning.
+// Between timers the clock goes along with the wall clock in small steps, so
+// the media threads that wait on it run smoothly, but it never passes the
+// instant the script asked for. When the machine falls a little behind, due
+// timers fire at once until the replay has caught up, and the windows are
+// still painted and events handled every kCatchUpShowEvery of that; when it
+// falls further behind than kMostBehindMicros (it stalled), the replay goes
+// on from there at its pace instead of hurrying through what it missed. The
+// wall clock starts at the first move of game time, after the game has
+// started.
 #pragma once
 
 #include <chrono>
@@ -23,7 +23,7 @@
 
 #include "platform/ScriptDriver.h"
 
-class SdlBackend;
+class SdlWatchBackend;
 
 class SdlReplay : public ScriptDriver {
  public:
@@ -34,7 +34,7 @@ class SdlReplay : public ScriptDriver {
   // While catching up, how often the windows are still shown.
   static constexpr std::chrono::microseconds kCatchUpShowEvery{20000};
 
-  explicit SdlReplay(SdlBackend& backend) : backend_(backend) {}
+  explicit SdlReplay(SdlWatchBackend& backend) : backend_(backend) {}
 
   void SetKey(int virtual_key, bool down) override;
   const Timer* Step(WindowSystem& windows, std::int64_t limit_micros) override;
@@ -48,7 +48,7 @@ class SdlReplay : public ScriptDriver {
   // the clock moving along up to it; false when the program ended meanwhile.
   bool WaitFor(WindowSystem& windows, std::int64_t micros);
 
-  SdlBackend& backend_;
+  SdlWatchBackend& backend_;
   std::optional<Steady::time_point> start_;  // the wall clock at game instant 0
   Steady::time_point shown_;                  // when the windows were last painted
 };

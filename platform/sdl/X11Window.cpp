@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -24,6 +26,36 @@ constexpr unsigned long kDecorBorder = 1 << 1, kDecorTitle = 1 << 3, kDecorMenu 
 
 // The widest frame side believed; a larger answer is not a frame's.
 constexpr long kWidestFrameSide = 256;
+
+// Requests that can fail through no fault of ours: the window manager may
+// hide, unmap or reparent a window at any moment, and a window that is being
+// destroyed may still be named by a request in flight (SDL's wake-up events
+// over its second connection, a focus taken as the pointer enters, a raise,
+// a move, a look at the stacking order).
+bool MayLoseARace(unsigned char request) {
+  switch (request) {
+    case X_SetInputFocus:
+    case X_ConfigureWindow:
+    case X_SendEvent:
+    case X_QueryTree:
+    case X_GetWindowAttributes:
+    case X_GetGeometry:
+    case X_TranslateCoords:
+    case X_ChangeProperty:
+    case X_GetProperty:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int ReportXError(Display* display, XErrorEvent* error) {
+  if (MayLoseARace(error->request_code)) return 0;
+  char text[160] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text - 1);
+  std::fprintf(stderr, "brennok: X error on request %u: %s\n", static_cast<unsigned>(error->request_code), text);
+  return 0;
+}
 
 Atom AtomOf(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
@@ -74,6 +106,8 @@ Bool IsPropertyChange(Display*, XEvent* event, XPointer wanted) {
 }
 
 }  // namespace
+
+void DropRacingXErrors() { XSetErrorHandler(ReportXError); }
 
 XHandle XOf(SDL_Window* sdl) {
   SDL_SysWMinfo info;

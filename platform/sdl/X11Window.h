@@ -11,8 +11,9 @@
 // of the frame it will get, learnt before it is mapped.
 //
 // Every call may race with the window manager (a window unmapped,
-// reparented or destroyed meanwhile): the backend's X error handler drops
-// those errors, and a question then has no answer.
+// reparented or destroyed meanwhile): the X error handler that
+// DropRacingXErrors installs drops those errors, and a question then has no
+// answer.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -28,6 +29,13 @@ struct XHandle {
   ::Window window = 0;
   explicit operator bool() const { return display != nullptr; }
 };
+
+// Replaces Xlib's error handler, which ends the program on any error: errors
+// of requests that can race with the window manager (focus, raise, move, a
+// look at a window) are dropped, any other is reported on stderr and the
+// program goes on. Only a lost connection (Xlib's separate I/O error
+// handler) ends it.
+void DropRacingXErrors();
 
 // The X window behind an SDL window; empty when SDL does not run on X11.
 XHandle XOf(SDL_Window* sdl);

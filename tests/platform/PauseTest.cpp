@@ -92,6 +92,8 @@ class PausedForm : public ClockForm {
 class PauseTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The pause key, as the game gives it.
+    windows.SetKeyCommand('P', [this] { windows.SetPaused(!windows.Paused()); }, WindowSystem::WhilePaused::kAnswered);
     slot.Show();
     slot->Timer2.SetEnabled(false);
   }
