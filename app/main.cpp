@@ -110,6 +110,7 @@ int main(int argc, char** argv) {
   });
   Game game(windows, media);
   if (watching) {
+    viewer->OnSpeedChange([&media](double speed) { media.SetRate(speed); });
     SdlReplay driver(*viewer);
     return WatchReplay(options.replay_file, game, driver, std::cerr);
   }

@@ -152,14 +152,30 @@ void AudioMixer::Mix(std::int16_t* out, std::size_t frames) {
     std::fill_n(out, count, std::int16_t{0});
     return;
   }
-  mix_.assign(count, 0.0f);
-  {
-    std::lock_guard lock(voices_mutex_);
-    for (const auto& voice : voices_) voice->AddInto(mix_.data(), count);
-    std::erase_if(voices_, [](const std::shared_ptr<Voice>& voice) { return voice->Over(); });
+  const double rate = rate_.load();
+  if (rate == 1.0) {
+    Gather(mix_, frames);
+  } else {
+    // The voices play `rate` frames for each frame of the device: the mix
+    // of that many, stretched or squeezed linearly (the pitch follows).
+    const double wanted = static_cast<double>(frames) * rate + rate_owed_;
+    const auto taken = static_cast<std::size_t>(wanted);
+    rate_owed_ = wanted - static_cast<double>(taken);
+    Gather(gathered_, taken);
+    mix_.assign(count, 0.0f);
+    for (std::size_t frame = 0; frame < frames && taken > 0; ++frame) {
+      const double at = static_cast<double>(frame) * static_cast<double>(taken) / static_cast<double>(frames);
+      const auto before = static_cast<std::size_t>(at);
+      const std::size_t after = std::min(before + 1, taken - 1);
+      const auto part = static_cast<float>(at - static_cast<double>(before));
+      for (std::size_t c = 0; c < kMixChannels; ++c)
+        mix_[frame * kMixChannels + c] = gathered_[before * kMixChannels + c] * (1.0f - part) +
+                                         gathered_[after * kMixChannels + c] * part;
+    }
   }
   limiter_.Process(mix_.data(), frames);
-  const float target = muted_.load() ? 0.0f : static_cast<float>(volume_.load()) / 100.0f;
+  const bool silent = muted_.load() || rate > kLoudestRate;
+  const float target = silent ? 0.0f : static_cast<float>(volume_.load()) / 100.0f;
   if (gain_ < 0.0f) gain_ = target;  // the first period starts at the level set
   const float step = frames > 0 ? (target - gain_) / static_cast<float>(frames) : 0.0f;
   for (std::size_t frame = 0; frame < frames; ++frame) {
@@ -169,6 +185,16 @@ void AudioMixer::Mix(std::int16_t* out, std::size_t frames) {
   }
   if (frames > 0) gain_ = target;
 }
+
+void AudioMixer::Gather(std::vector<float>& into, std::size_t frames) {
+  const std::size_t count = frames * kMixChannels;
+  into.assign(count, 0.0f);
+  std::lock_guard lock(voices_mutex_);
+  for (const auto& voice : voices_) voice->AddInto(into.data(), count);
+  std::erase_if(voices_, [](const std::shared_ptr<Voice>& voice) { return voice->Over(); });
+}
+
+void AudioMixer::SetRate(double rate) { rate_.store(std::clamp(rate, kSlowestRate, kFastestRate)); }
 
 void AudioMixer::SetVolume(int percent) { volume_.store(std::clamp(percent, 0, 100)); }
 

@@ -130,6 +130,12 @@ class AudioMixer {
   void SetVolume(int percent);
   void SetMuted(bool muted);
   bool Muted() const { return muted_.load(); }
+  // How fast the voices play: 1 as they are; 0.5 at half speed, an octave
+  // lower; 2 twice as fast, an octave higher (a replay watched at that
+  // speed). Above kLoudestRate they play on silently, so they keep their
+  // place. kSlowestRate to kFastestRate; any thread may set it.
+  static constexpr double kSlowestRate = 0.25, kLoudestRate = 2, kFastestRate = 8;
+  void SetRate(double rate);
 
   // Fills `out` with `frames` stereo frames of the mix as 16-bit samples and
   // drops the voices that are over. The mix passes the limiter first, so it
@@ -139,6 +145,9 @@ class AudioMixer {
 
  private:
   static void Callback(void* mixer, std::uint8_t* stream, int bytes);
+  // The next `frames` stereo frames of every voice, added up into `into`;
+  // drops the voices that are over.
+  void Gather(std::vector<float>& into, std::size_t frames);
 
   const std::optional<GameClock> clock_;
   std::atomic<std::uint32_t> device_{0};
@@ -146,6 +155,9 @@ class AudioMixer {
   mutable std::mutex voices_mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;
   std::vector<float> mix_;
+  std::vector<float> gathered_;  // the voices' frames before a rate other than 1 stretches them
+  std::atomic<double> rate_{1.0};
+  double rate_owed_ = 0;  // the part of a frame the voices owe the next period
   Limiter limiter_;
   std::atomic<int> volume_{100};
   std::atomic<bool> muted_{false};

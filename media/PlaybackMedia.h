@@ -56,6 +56,9 @@ class PlaybackMedia : public MediaSystem {
   void SetVolume(int percent) { mixer_->SetVolume(percent); }
   void SetMuted(bool muted) { mixer_->SetMuted(muted); }
   bool Muted() const { return mixer_->Muted(); }
+  // How fast sounds play (a replay watched faster or slower): see
+  // AudioMixer::SetRate. Videos follow the clock by themselves.
+  void SetRate(double rate) { mixer_->SetRate(rate); }
   // Sounds open now (played and neither closed nor played out), the shot included.
   std::size_t OpenSounds() { return sounds_->OpenSounds(); }
   // Voices the mixer plays now, sounds and sound tracks of videos.

@@ -28,6 +28,9 @@ class ScriptDriver {
   // The script's pointer is at client point (x, y) of `form`: a backend that
   // shows the replay draws it there.
   virtual void PointerAt(const Form& /*form*/, double /*x*/, double /*y*/) {}
+  // A replay was checked whole and is about to run: by its waits it ends at
+  // game instant `end_micros` (a backend that shows it tells the viewer).
+  virtual void ReplayChecked(std::int64_t /*end_micros*/) {}
   // The game stands for good (see WindowSystem::ShowNotice): a backend that
   // shows it keeps showing it until the viewer closes one of its windows.
   virtual void Linger(WindowSystem& /*windows*/) {}

@@ -141,6 +141,7 @@ int ScriptRunner::CheckReplay(ScriptReader& script, std::ostream& errors) {
   checking_ = true;
   const int status = RunLines(script, errors);
   checking_ = false;
+  if (status == 0) driver_.ReplayChecked(script_micros_);
   script_micros_ = micros;
   expect_micros_ = expect_micros;
   started_ = started;

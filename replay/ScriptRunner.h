@@ -21,6 +21,8 @@
 // never ends is refused too; then exactly what was checked runs, each line
 // held to the same rules again (a file can change in between), and a `ticks`
 // gives up when it would pass that much game time without an `expect`.
+// Between the two the driver hears where the replay ends by its waits
+// (ScriptDriver::ReplayChecked).
 //
 // Exit statuses of RunScript: 0 at the end of the script or when the program
 // ends; 1 when the script cannot be read (also a replay that cannot be read

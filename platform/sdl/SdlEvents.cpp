@@ -17,8 +17,15 @@
 
 namespace {
 
+// The window system's number of a mouse button (left 1, right 2, middle 4);
+// 0 for the others.
 int ButtonOf(Uint8 sdl_button) {
-  return sdl_button == SDL_BUTTON_LEFT ? 1 : sdl_button == SDL_BUTTON_RIGHT ? 2 : sdl_button == SDL_BUTTON_MIDDLE ? 4 : 0;
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
 }
 
 }  // namespace

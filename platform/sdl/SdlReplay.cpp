@@ -1,9 +1,21 @@
 #include "platform/sdl/SdlReplay.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/WindowSystem.h"
 #include "platform/sdl/SdlWatchBackend.h"
+
+namespace {
+
+// "m:ss" of whole seconds.
+std::string MinutesAndSeconds(std::int64_t micros) {
+  const std::int64_t seconds = std::max<std::int64_t>(micros, 0) / 1000000;
+  const std::int64_t rest = seconds % 60;
+  return std::to_string(seconds / 60) + (rest < 10 ? ":0" : ":") + std::to_string(rest);
+}
+
+}  // namespace
 
 void SdlReplay::SetKey(int virtual_key, bool down) { backend_.HoldKey(virtual_key, down); }
 
@@ -22,25 +34,50 @@ void SdlReplay::AdvanceTo(WindowSystem& windows, std::int64_t end_micros) {
   WaitFor(windows, end_micros);
 }
 
+std::string SdlReplay::Status(std::int64_t micros, std::int64_t end_micros, double speed) {
+  const std::string speed_word = speed == 0.25 ? "¼" : speed == 0.5 ? "½" : std::to_string(std::lround(speed));
+  return MinutesAndSeconds(micros) + " / " + MinutesAndSeconds(end_micros) + ", " + speed_word + "×";
+}
+
+std::int64_t SdlReplay::PacedMicros(Steady::time_point now) {
+  if (!pace_start_ || speed_ != backend_.Speed()) {
+    pace_start_ = now;
+    paced_from_ = backend_.Clock().NowMicros();
+    speed_ = backend_.Speed();
+  }
+  const auto wall = std::chrono::duration_cast<std::chrono::microseconds>(now - *pace_start_).count();
+  return paced_from_ + std::llround(static_cast<double>(wall) * speed_);
+}
+
 bool SdlReplay::WaitFor(WindowSystem& windows, std::int64_t micros) {
   GameClock& clock = backend_.Clock();
-  if (!start_) start_ = Steady::now() - std::chrono::microseconds(clock.NowMicros());
   while (!windows.Ended()) {
-    const Steady::time_point now = Steady::now();
-    std::int64_t wall = std::chrono::duration_cast<std::chrono::microseconds>(now - *start_).count();
-    if (wall - micros > kMostBehindMicros) {
-      *start_ += std::chrono::microseconds(wall - micros - kMostBehindMicros);
-      wall = micros + kMostBehindMicros;
+    backend_.ShowStatus(Status(clock.NowMicros(), end_micros_, backend_.Speed()));
+    if (windows.Paused()) {
+      // The viewer paused: the game stands, and goes on from there.
+      pace_start_.reset();
+      backend_.PresentChanged();
+      backend_.WaitForEvents(windows, kPausedWaitMicros);
+      continue;
     }
-    clock.MoveTo(std::min(wall, micros));
-    if (wall >= micros && now - shown_ < kCatchUpShowEvery) return true;
+    const Steady::time_point now = Steady::now();
+    std::int64_t paced = PacedMicros(now);
+    if (paced - micros > kMostBehindMicros) {
+      pace_start_ = now;
+      paced_from_ = paced = micros + kMostBehindMicros;
+    }
+    clock.MoveTo(std::min(paced, micros));
+    if (paced >= micros && now - shown_ < kCatchUpShowEvery) return true;
     backend_.PresentChanged();
     shown_ = now;
-    if (wall >= micros) {
+    if (paced >= micros) {
       backend_.HandlePendingEvents(windows);
+      // Paused just now: nothing runs until the viewer lets it go on.
+      if (windows.Paused()) continue;
       return !windows.Ended();
     }
-    backend_.WaitForEvents(windows, std::min(micros - wall, kClockStepMicros));
+    const double wall_left = std::ceil(static_cast<double>(micros - paced) / speed_);
+    backend_.WaitForEvents(windows, std::min(static_cast<std::int64_t>(wall_left), kClockStepMicros));
   }
   return false;
 }

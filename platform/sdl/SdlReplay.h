@@ -1,25 +1,33 @@
-// SdlReplay: a replay watched in real windows, at the pace it was played.
+// SdlReplay: a replay watched in real windows, at the pace it was played or
+// at the viewer's speed.
 //
 // It drives an SdlWatchBackend as a script drives the game: the script's
 // keys are held, its pointer is drawn, and the game's clock is moved at the
-// pace of the wall clock. Each timer fires at its own due instant of game
-// time once the wall clock has reached the moment the replay started plus
-// that instant; meanwhile the windows are painted, videos and sounds play,
-// and events are handled (see SdlWatchBackend for which), never spinning.
-// Between timers the clock goes along with the wall clock in small steps, so
-// the media threads that wait on it run smoothly, but it never passes the
-// instant the script asked for. When the machine falls a little behind, due
-// timers fire at once until the replay has caught up, and the windows are
-// still painted and events handled every kCatchUpShowEvery of that; when it
-// falls further behind than kMostBehindMicros (it stalled), the replay goes
-// on from there at its pace instead of hurrying through what it missed. The
-// wall clock starts at the first move of game time, after the game has
-// started.
+// pace of the wall clock times the viewer's speed (SdlWatchBackend::Speed).
+// Each timer fires at its own due instant of game time, whatever the speed,
+// once the paced clock has reached it; meanwhile the windows are painted,
+// videos and sounds play, and events are handled (see SdlWatchBackend for
+// which), never spinning. Between timers the clock is moved at least every
+// kClockStepMicros of wall time, so the media threads that wait on it run
+// smoothly at every speed, but it never passes the instant the script asked
+// for. When the machine falls a little behind, due timers fire at once until
+// the replay has caught up, and the windows are still painted and events
+// handled every kCatchUpShowEvery of that; when it falls further behind
+// than kMostBehindMicros of game time (it stalled, or the speed is more than
+// the machine can run), the replay goes on from there at its pace instead
+// of hurrying through what it missed. The pace starts at the first move of
+// game time, after the game has started, and starts again from where the
+// game stands whenever the speed changes or the viewer lets a paused game
+// go on: while paused nothing of the script runs (no timer fires, no input
+// is dispatched), and the windows are still painted and events handled.
+// The windows' titles show the game time, the replay's length (by its
+// waits) and the speed, as "1:05 / 6:02, 2×".
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/ScriptDriver.h"
 
@@ -27,12 +35,14 @@ class SdlWatchBackend;
 
 class SdlReplay : public ScriptDriver {
  public:
-  // The most the clock lags behind the wall clock between two timers.
+  // The most wall time between two moves of the clock.
   static constexpr std::int64_t kClockStepMicros = 5000;
-  // The most the replay hurries to catch up with the wall clock.
+  // The most the replay hurries to catch up with the paced clock.
   static constexpr std::int64_t kMostBehindMicros = 100000;
   // While catching up, how often the windows are still shown.
   static constexpr std::chrono::microseconds kCatchUpShowEvery{20000};
+  // While paused, the longest wait for an event.
+  static constexpr std::int64_t kPausedWaitMicros = 100000;
 
   explicit SdlReplay(SdlWatchBackend& backend) : backend_(backend) {}
 
@@ -40,15 +50,29 @@ class SdlReplay : public ScriptDriver {
   const Timer* Step(WindowSystem& windows, std::int64_t limit_micros) override;
   void AdvanceTo(WindowSystem& windows, std::int64_t end_micros) override;
   void PointerAt(const Form& form, double x, double y) override;
+  void ReplayChecked(std::int64_t end_micros) override { end_micros_ = end_micros; }
   void Linger(WindowSystem& windows) override;
+
+  // The title's words for game instant `micros` of a replay that ends at
+  // `end_micros`, shown at `speed`: "1:05 / 6:02, 2×".
+  static std::string Status(std::int64_t micros, std::int64_t end_micros, double speed);
 
  private:
   using Steady = std::chrono::steady_clock;
-  // Shows the game until the wall clock reaches game instant `micros`, with
-  // the clock moving along up to it; false when the program ended meanwhile.
+  // Shows the game until the paced clock reaches game instant `micros`,
+  // with the clock moving along up to it; false when the program ended
+  // meanwhile.
   bool WaitFor(WindowSystem& windows, std::int64_t micros);
+  // Where the paced clock stands now: the pace starts again when it has not
+  // started, or the speed changed.
+  std::int64_t PacedMicros(Steady::time_point now);
 
   SdlWatchBackend& backend_;
-  std::optional<Steady::time_point> start_;  // the wall clock at game instant 0
-  Steady::time_point shown_;                  // when the windows were last painted
+  // The pace: game instant `paced_from_` was at wall time `*pace_start_`, and
+  // game time goes `speed_` times as fast as the wall clock from there.
+  std::optional<Steady::time_point> pace_start_;
+  std::int64_t paced_from_ = 0;
+  double speed_ = 1;
+  Steady::time_point shown_;  // when the windows were last painted
+  std::int64_t end_micros_ = 0;
 };

@@ -17,13 +17,37 @@ void SdlWatchBackend::ShowPointer(const Form& form, double x, double y) {
   Painter().ShowPointer(form, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
 }
 
+void SdlWatchBackend::Faster() {
+  if (speed_ + 1 == kSpeeds.size()) return;
+  ++speed_;
+  SpeedChanged();
+}
+
+void SdlWatchBackend::Slower() {
+  if (speed_ == 0) return;
+  --speed_;
+  SpeedChanged();
+}
+
+void SdlWatchBackend::SpeedChanged() {
+  if (speed_listener_) speed_listener_(Speed());
+}
+
 bool SdlWatchBackend::ViewerInput(WindowSystem& windows, const SDL_Event& event) {
   switch (event.type) {
+    case SDL_KEYDOWN:
+      if (event.key.repeat) return true;
+      switch (event.key.keysym.sym) {
+        case SDLK_SPACE: windows.SetPaused(!windows.Paused()); break;
+        case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: Faster(); break;
+        case SDLK_MINUS: case SDLK_KP_MINUS: Slower(); break;
+        default: break;
+      }
+      return true;
     case SDL_WINDOWEVENT:
       if (event.window.event != SDL_WINDOWEVENT_CLOSE || !FormOf(event.window.windowID)) return false;
       windows.End();
       return true;
-    case SDL_KEYDOWN:
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -5,8 +5,14 @@
 // - The clock is virtual: only the replay moves it.
 // - KeyDown answers the replay's keys (HoldKey), never the keyboard's.
 // - The replay's pointer is drawn over the windows (ShowPointer).
-// - The viewer's keys and clicks reach nothing; closing any window's frame
-//   ends the program.
+// - The viewer's keys and clicks reach nothing of the game; closing any
+//   window's frame ends the program. The viewer's own keys (not repeats):
+//   Space pauses the game and lets it go on (the pause's veil shows, as in
+//   play); `+` and `-` (also `=` and the keypad's) make the replay faster or
+//   slower, through kSpeeds, stopping at either end; the speed is told to
+//   OnSpeedChange's listener.
+// - The windows' titles end in what ShowStatus says (the replay's time, its
+//   length and its speed), never the game's canvas.
 // - No single-copy lock is taken: a replay may be watched beside a game
 //   being played.
 // - The windows keep the design's places for the window system
@@ -14,13 +20,29 @@
 //   manager put them.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <set>
+#include <string>
 
 #include "platform/sdl/SdlBackend.h"
 
 class SdlWatchBackend : public SdlBackend {
  public:
+  // The speeds a replay is shown at, in game seconds for each second.
+  static constexpr std::array<double, 6> kSpeeds{0.25, 0.5, 1, 2, 4, 8};
+  static constexpr std::size_t kNormalSpeed = 2;
+
   SdlWatchBackend() : SdlBackend(GameClock::Source::kVirtual) {}
+
+  double Speed() const { return kSpeeds[speed_]; }
+  // The next speed up or down, as `+` and `-` do.
+  void Faster();
+  void Slower();
+  // Told of every change of the speed.
+  void OnSpeedChange(std::function<void(double)> listener) { speed_listener_ = std::move(listener); }
+  // What every window's title shows after its caption.
+  void ShowStatus(const std::string& status) { SetCaptionEnd(status.empty() ? status : "  " + status); }
 
   // Holds a replay's key down or lets it go.
   void HoldKey(int virtual_key, bool down);
@@ -35,5 +57,9 @@ class SdlWatchBackend : public SdlBackend {
   bool ViewerInput(WindowSystem& windows, const SDL_Event& event) override;
 
  private:
+  void SpeedChanged();
+
   std::set<int> held_keys_;
+  std::size_t speed_ = kNormalSpeed;
+  std::function<void(double)> speed_listener_;
 };

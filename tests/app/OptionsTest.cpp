@@ -80,9 +80,10 @@ TEST(OptionsTest, HelpAndVersionEndTheReading) {
 // The help names every key and option, where things are kept and every exit status.
 TEST(OptionsTest, HelpTellsKeysOptionsFilesAndExitStatuses) {
   const std::string help = kHelpText;
-  for (const char* part : {"A, D", "Q ", "E ", "P ", "M ", "--scale N", "--volume N", "--mute", "--record FILE",
-                           "--no-record", "--replay FILE", "--help", "--version", "BRENNOK_SCALE",
-                           "~/.config/brennok/settings", "~/.local/share/brennok/replays", "current folder",
+  for (const char* part : {"A, D", "Q ", "E ", "P ", "M ", "Space ", "+ (or =), -", "--scale N", "--volume N",
+                           "--mute", "--record FILE", "--no-record", "--replay FILE", "--help", "--version",
+                           "BRENNOK_SCALE", "~/.config/brennok/settings", "~/.local/share/brennok/replays",
+                           "current folder",
                            "\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }

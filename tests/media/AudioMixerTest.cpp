@@ -280,3 +280,41 @@ TEST(VoiceQueue, TakesWhatFitsAndKeepsOrderAcrossTheWrap) {
 TEST_F(Mixer, HasNoDeviceWithoutAnAudioDriver) { EXPECT_FALSE(mixer_.HasDevice()); }
 
 }  // namespace
+
+// A replay watched faster or slower: the voices play `rate` frames for each
+// frame of the device, so a voice lasts 1 / rate as long; a rising ramp
+// stays a rising ramp (stretched or squeezed, never out of order); above
+// twice the speed the voices play on silently.
+TEST(MixerAtARate, VoicesLastOneOverTheRateAndAreSilentAboveTwice) {
+  const struct {
+    double rate;
+    std::size_t device_frames;  // what a voice of 4096 frames lasts
+    bool heard;
+  } cases[] = {{0.25, 16384, true}, {0.5, 8192, true}, {2, 2048, true}, {4, 1024, false}, {8, 512, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rate " << c.rate);
+    media_test::AudioDriver driver{"no-such-driver"};
+    AudioMixer mixer;
+    mixer.SetRate(c.rate);
+    constexpr std::size_t kFrames = 4096;
+    auto ramp = std::make_shared<Voice>(kFrames);
+    std::vector<float> samples(2 * kFrames);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * static_cast<float>(i / 2) / kFrames;
+    ramp->Write(samples.data(), samples.size());
+    ramp->Finish();
+    mixer.Add(ramp);
+    // The mix comes out after the limiter's look-ahead; the voice's last
+    // frames are taken in the second period.
+    std::vector<std::int16_t> out((kDelay + c.device_frames) * 2);
+    mixer.Mix(out.data(), c.device_frames - 8);
+    EXPECT_FALSE(ramp->Over()) << "some of the voice is left";
+    mixer.Mix(out.data() + (c.device_frames - 8) * 2, kDelay + 8);
+    EXPECT_TRUE(ramp->Over());
+    std::int16_t top = 0;
+    for (std::size_t i = 2 * kDelay + 2; i < out.size() - 16; i += 2) {
+      ASSERT_GE(out[i], out[i - 2]) << i;
+      top = std::max(top, out[i]);
+    }
+    EXPECT_EQ(top > 8000, c.heard) << top;
+  }
+}
