@@ -29,7 +29,7 @@ const char* const kHelpText =
     "  P                   pause; P again goes on\n"
     "  M                   sound off and on (kept for the next runs)\n"
     "\n"
-    "Keys while watching a replay (the titles show its time, length, speed):\n"
+    "Keys while watching a replay (a bar shows its time, length and speed):\n"
     "  Space               pause; Space again goes on\n"
     "  + (or =), -         faster, slower: 1/4x, 1/2x, 1x, 2x, 4x, 8x; the sound\n"
     "                      follows up to 2x, and is silent above\n"

@@ -18,6 +18,11 @@ const char* const kVeilText = "Пауза";
 // smaller, wrapped to the client area less a margin on each side.
 constexpr double kNoticeTextPoints = 14;
 constexpr int kNoticeMargin = 20;
+// A watched replay's status bar: small light text on a dark strip with this
+// margin around it.
+constexpr double kStatusTextPoints = 11;
+constexpr int kStatusMargin = 3;
+constexpr unsigned kStatusStripKeeps = 64;  // of 255 of the picture under it
 
 // The replay's pointer, outwards from its centre: a black dot ringed in
 // yellow, a clear gap, then a yellow ring between two black ones. Each ring
@@ -179,6 +184,7 @@ void FormPainter::Paint(const Form& form, const PixelTarget& out, PixelRect area
     }
   }
   if (form.Windows().Paused()) PaintPauseVeil(layout, form.Windows().Notice(), out, area);
+  if (!status_.empty()) PaintStatus(layout, out, area);
   if (&form == pointer_form_) PaintPointer(out, area);
 }
 
@@ -217,6 +223,25 @@ void FormPainter::PaintPauseVeil(const FormLayout& layout, const std::string& no
   const int left = (layout.client_width - text.width) / 2;
   const int top = (layout.client_height - text.height) / 2;
   const PixelRect inked = Intersect(area, {left, top, left + text.width, top + text.height});
+  for (int y = inked.top; y < inked.bottom; ++y) {
+    std::uint32_t* row = out.Row(y);
+    for (int x = inked.left; x < inked.right; ++x) {
+      const unsigned alpha = text.coverage[static_cast<std::size_t>(y - top) * text.width + (x - left)];
+      if (alpha) row[x] = Blend(row[x], kVeilTextColor, alpha);
+    }
+  }
+}
+
+void FormPainter::PaintStatus(const FormLayout& layout, const PixelTarget& out, PixelRect area) {
+  const TextMask& text = text_.Render(status_, kStatusTextPoints, Alignment::Left, false, layout.client_width);
+  const int left = kStatusMargin, top = layout.client_height - kStatusMargin - text.height;
+  const PixelRect strip = Intersect(area, {0, top - kStatusMargin, left + text.width + kStatusMargin,
+                                           layout.client_height});
+  if (strip.Empty()) return;  // cut down to nothing, it may be turned inside out
+  for (int y = strip.top; y < strip.bottom; ++y)
+    for (std::uint32_t* pixel = out.Row(y) + strip.left; pixel != out.Row(y) + strip.right; ++pixel)
+      *pixel = Blend(0, *pixel, kStatusStripKeeps);
+  const PixelRect inked = Intersect(strip, {left, top, left + text.width, top + text.height});
   for (int y = inked.top; y < inked.bottom; ++y) {
     std::uint32_t* row = out.Row(y);
     for (int x = inked.left; x < inked.right; ++x) {

@@ -3,8 +3,9 @@
 // Layers, bottom up: the window colour, the background picture (or the canvas
 // when the form has one), then every visible control from the bottom of the
 // stacking order up, while the game is paused a dim veil with "Пауза"
-// (or the window system's notice) in the middle of the client area, and on top of all a replay's pointer
-// when one is shown on the form. A picture box shows its background colour, its picture
+// (or the window system's notice) in the middle of the client area, a
+// watched replay's status bar along the bottom-left corner when one is shown,
+// and on top of all a replay's pointer when one is shown on the form. A picture box shows its background colour, its picture
 // from its top-left corner (inside its frame, if it has one) or, while a video
 // plays into it, the video frame scaled to the inside of its frame. Everything
 // is cut off at the control's rectangle and at the client area. Both backends
@@ -16,6 +17,9 @@
 // the form becomes a square block of scale x scale device pixels, videos
 // included, so the picture is the scale-1 one enlarged exactly.
 #pragma once
+
+#include <string>
+#include <utility>
 
 #include "platform/Form.h"
 #include "platform/Picture.h"
@@ -41,16 +45,23 @@ class FormPainter {
   // The part of `form`'s client pixels the pointer covers; empty when it is
   // not on this form.
   PixelRect PointerArea(const Form& form) const;
+  // A watched replay's status (its time, length and speed): one line of
+  // small light text on a dark strip in the bottom-left corner of every
+  // form; never part of the form's pixels or canvas. Empty for none.
+  void ShowStatus(std::string text) { status_ = std::move(text); }
+  const std::string& ShownStatus() const { return status_; }
 
  private:
   void PaintPictureBox(const PictureBox& box, const PixelTarget& out, PixelRect area);
   void PaintLabel(const Label& label, const PixelTarget& out, PixelRect area);
   void PaintPauseVeil(const FormLayout& layout, const std::string& notice, const PixelTarget& out, PixelRect area);
   void PaintPointer(const PixelTarget& out, PixelRect area) const;
+  void PaintStatus(const FormLayout& layout, const PixelTarget& out, PixelRect area);
 
   TextRenderer text_;
   std::vector<int> source_columns_;  // scratch column map for scaling a video frame
   Picture unscaled_;  // the form at scale 1, where a scaled paint draws first
   const Form* pointer_form_ = nullptr;  // compared, never dereferenced
   int pointer_x_ = 0, pointer_y_ = 0;
+  std::string status_;
 };

@@ -130,7 +130,7 @@ bool SdlBackend::MakeWindow(const Form& form, Window& window) {
   const int y = place ? place->second : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   // An owned window is its owner's dialog, with no taskbar entry of its own.
   const Uint32 flags = SDL_WINDOW_HIDDEN | (layout.owner.empty() ? 0 : SDL_WINDOW_SKIP_TASKBAR);
-  window.sdl = SDL_CreateWindow((layout.caption + caption_end_).c_str(), x, y, layout.client_width * scale_,
+  window.sdl = SDL_CreateWindow(layout.caption.c_str(), x, y, layout.client_width * scale_,
                                 layout.client_height * scale_, flags);
   if (!window.sdl) {
     developer_log::Write("window \"" + layout.caption + "\"", SDL_GetError());
@@ -217,11 +217,10 @@ void SdlBackend::Quit() {
   for (auto& [form, window] : windows_) SDL_HideWindow(window.sdl);
 }
 
-void SdlBackend::SetCaptionEnd(std::string end) {
-  if (end == caption_end_) return;
-  caption_end_ = std::move(end);
-  for (const auto& [form, window] : windows_)
-    SDL_SetWindowTitle(window.sdl, (form->Layout().caption + caption_end_).c_str());
+void SdlBackend::ShowStatusBar(std::string status) {
+  if (status == presenter_.Painter().ShownStatus()) return;
+  presenter_.Painter().ShowStatus(std::move(status));
+  for (auto& [form, window] : windows_) window.shown.damage.MarkStale();
 }
 
 void SdlBackend::PresentChanged() {

@@ -7,10 +7,10 @@
 //   as no display unless SDL_VIDEODRIVER named it. Unready, it makes no
 //   window and Run() returns at once; every other call is harmless.
 // - A form's window is made the first time the form shows, with the form's
-//   caption as its title (followed by SetCaptionEnd's words), the program's
-//   icon (SetIcon) and its client size times the window scale (SetScale,
-//   set before the first window shows); it is hidden, not destroyed, when
-//   the form hides, and destroyed when the form is.
+//   caption as its title, the program's icon (SetIcon) and its client size
+//   times the window scale (SetScale, set before the first window shows);
+//   it is hidden, not destroyed, when the form hides, and destroyed when the
+//   form is.
 //   X11Placement.h says where it stands and which window comes to the front.
 //   A window that cannot be made is written to the developer log and the
 //   form goes on without one.
@@ -109,8 +109,9 @@ class SdlBackend : public Backend {
   // viewer's input).
   virtual bool ViewerInput(WindowSystem& /*windows*/, const SDL_Event& /*event*/) { return false; }
   FormPainter& Painter() { return presenter_.Painter(); }
-  // Every window's title becomes its form's caption followed by `end`.
-  void SetCaptionEnd(std::string end);
+  // Every window shows `status` in a bar of the window layer (see
+  // FormPainter::ShowStatus); empty for none. A change paints the windows whole.
+  void ShowStatusBar(std::string status);
   // The form whose window SDL names so; none for a window of no form.
   Form* FormOf(std::uint32_t window_id) const;
 
@@ -152,7 +153,6 @@ class SdlBackend : public Backend {
   bool quit_ = false;
   int scale_ = 1;
   std::string program_folder_;  // empty: the executable's folder
-  std::string caption_end_;     // what the windows' titles show after the caption
   GameClock clock_;
   std::uint64_t shown_count_ = 0;
   std::map<Form*, Window, std::less<>> windows_;

@@ -20,7 +20,7 @@
 // game stands whenever the speed changes or the viewer lets a paused game
 // go on: while paused nothing of the script runs (no timer fires, no input
 // is dispatched), and the windows are still painted and events handled.
-// The windows' titles show the game time, the replay's length (by its
+// The windows' status bars show the game time, the replay's length (by its
 // waits) and the speed, as "1:05 / 6:02, 2×".
 #pragma once
 
@@ -53,7 +53,7 @@ class SdlReplay : public ScriptDriver {
   void ReplayChecked(std::int64_t end_micros) override { end_micros_ = end_micros; }
   void Linger(WindowSystem& windows) override;
 
-  // The title's words for game instant `micros` of a replay that ends at
+  // The status bar's words for game instant `micros` of a replay that ends at
   // `end_micros`, shown at `speed`: "1:05 / 6:02, 2×".
   static std::string Status(std::int64_t micros, std::int64_t end_micros, double speed);
 

@@ -11,8 +11,9 @@
 //   play); `+` and `-` (also `=` and the keypad's) make the replay faster or
 //   slower, through kSpeeds, stopping at either end; the speed is told to
 //   OnSpeedChange's listener.
-// - The windows' titles end in what ShowStatus says (the replay's time, its
-//   length and its speed), never the game's canvas.
+// - Every window shows what ShowStatus says (the replay's time, its length
+//   and its speed) in a bar in its bottom-left corner, drawn over the
+//   window's picture, never on the game's canvas.
 // - No single-copy lock is taken: a replay may be watched beside a game
 //   being played.
 // - The windows keep the design's places for the window system
@@ -24,6 +25,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/sdl/SdlBackend.h"
 
@@ -41,8 +43,8 @@ class SdlWatchBackend : public SdlBackend {
   void Slower();
   // Told of every change of the speed.
   void OnSpeedChange(std::function<void(double)> listener) { speed_listener_ = std::move(listener); }
-  // What every window's title shows after its caption.
-  void ShowStatus(const std::string& status) { SetCaptionEnd(status.empty() ? status : "  " + status); }
+  // What every window's status bar shows.
+  void ShowStatus(std::string status) { ShowStatusBar(std::move(status)); }
 
   // Holds a replay's key down or lets it go.
   void HoldKey(int virtual_key, bool down);

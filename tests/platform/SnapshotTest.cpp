@@ -160,6 +160,41 @@ TEST(SnapshotTest, AReplaysPointerIsPaintedOverItsFormAloneAndNotOntoTheCanvas) 
   EXPECT_EQ(shot.At(152, 150), kBackground);
 }
 
+// A watched replay's status bar: light words on a dark strip in the
+// bottom-left corner of every form, over its picture, never onto its
+// canvas; the rest of the picture is untouched, and without a status the
+// picture is as before.
+TEST(SnapshotTest, AReplaysStatusBarDarkensTheBottomLeftCornerAloneAndNotTheCanvas) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  FormSlot<HudForm> hud(windows, "Hud", [&] { return std::make_unique<HudForm>(windows); });
+  hud.Show();
+  FormPainter painter;
+  Picture before, shown, after;
+  painter.Paint(*hud.Get(), before);
+  painter.ShowStatus("1:05 / 6:02, 2×");
+  painter.Paint(*hud.Get(), shown);
+  painter.ShowStatus("");
+  painter.Paint(*hud.Get(), after);
+  EXPECT_EQ(after.pixels, before.pixels);
+  EXPECT_EQ(hud->GetCanvas()->pixels().At(1, before.height - 1), kBackground);
+  int darker = 0, light = 0, changed_elsewhere = 0;
+  for (int y = 0; y < before.height; ++y)
+    for (int x = 0; x < before.width; ++x) {
+      const bool corner = x < before.width / 2 && y >= before.height - 30;
+      if (!corner) {
+        changed_elsewhere += shown.At(x, y) != before.At(x, y);
+      } else if ((shown.At(x, y) & 0xFF) > 200) {
+        ++light;
+      } else if ((shown.At(x, y) & 0xFF) < (before.At(x, y) & 0xFF)) {
+        ++darker;
+      }
+    }
+  EXPECT_EQ(changed_elsewhere, 0);
+  EXPECT_GT(light, 30);
+  EXPECT_GT(darker, 300);
+}
+
 TEST(SnapshotTest, AFileThatCannotBeWrittenIsReported) {
   HeadlessBackend backend;
   WindowSystem windows(backend);
