@@ -104,12 +104,12 @@ class WholeBattle(Check):
             stated = re.findall(r" Money (-?[0-9.]+)", text.read())
         return float(stated[-1]) if stated else 0
 
-    def fire(self, holding, at=(PLAYER_MIDDLE + 300, 300)):
-        """Holds the button, pressed on the sewer at `at`, and A; or lets go of them. A is held only while
+    def fire(self, holding, aim=(PLAYER_MIDDLE + 300, 300)):
+        """Holds the button, pressed on the sewer at `aim`, and A; or lets go of them. A is held only while
         the button is (A alone walks the player away from where the screen was learnt)."""
         d = self.desktop
         if holding:
-            self.screen.move(*at(BATTLE, at))
+            self.screen.move(*at(BATTLE, aim))
             time.sleep(0.05)
             self.screen.button(True)
             time.sleep(0.05)

@@ -68,8 +68,8 @@ class VolumeRun(Check):
     def compared(self, sound):
         """The levels of the compared part of the intro, once it is written."""
         def first_sound():
-            at = onset(sound) if os.path.exists(sound) else None
-            return None if at is None else [at]
+            found = onset(sound) if os.path.exists(sound) else None
+            return None if found is None else [found]
 
         start = wait_for("the intro's first sound", first_sound, 20)[0]
         print(f"the intro's first sound {start / offset(1):.2f} s after the device opened", flush=True)
