@@ -3,10 +3,11 @@
 # in the normal build and in the sanitizer build (AddressSanitizer and UBSan).
 # Every test runs once: a test that fails fails the run.
 #
-# Window tests run on virtual X displays that this script starts (without
-# key auto-repeat), one for each group of tests below, so that two groups
-# never share a pointer or a keyboard; SDL must use them (no silent
-# fallback) and plays sound into a dummy device.
+# Window tests run on virtual X displays (without key auto-repeat) that the
+# real-window harness (tests/screens/gui/desktop.py) starts, one for each
+# group of tests below, so that two groups never share a pointer or a
+# keyboard; SDL must use them (no silent fallback) and plays sound into a
+# dummy device.
 #
 # The real-window checks spend most of their time waiting in real time, so
 # they run beside work that needs the processor:
@@ -27,11 +28,9 @@ jobs=${BRENNOK_JOBS:-2}
 phases=$(mktemp)
 logs=$(mktemp -d)
 
-xvfb_pids=()
 stop_background() {
   local pid
   for pid in $(jobs -p); do kill "$pid" 2>/dev/null || true; done
-  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$phases" "$logs"
   return 0
 }
@@ -47,24 +46,12 @@ timed() {
   return $status
 }
 
-# new_display: starts a virtual X server on a free display; sets $display.
-new_display() {
-  local chosen=$logs/display.${#xvfb_pids[@]}
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -r -nolisten tcp 3>"$chosen" >/dev/null 2>&1 &
-  xvfb_pids+=($!)
-  for _ in $(seq 150); do
-    [[ -s "$chosen" ]] && break
-    sleep 0.1
-  done
-  [[ -s "$chosen" ]] || { echo "the virtual X server did not start" >&2; return 1; }
-  display=:$(head -n1 "$chosen")
-}
-
-# suite BUILD DISPLAY [CTEST OPTIONS...]: tests of a build on that display.
+# suite BUILD [CTEST OPTIONS...]: tests of a build on a virtual X display of its own.
 suite() {
-  local build=$1 on=$2
-  shift 2
-  DISPLAY=$on ctest --test-dir "$build_root/$build" --output-on-failure --timeout 300 -j"$jobs" "$@"
+  local build=$1
+  shift
+  python3 "$root/tests/screens/gui/desktop.py" \
+    ctest --test-dir "$build_root/$build" --output-on-failure --timeout 300 -j"$jobs" "$@"
 }
 
 timed packages "$root/scripts/install-packages.sh" --tests
@@ -74,21 +61,18 @@ timed "release build" "$root/scripts/build.sh" "$build_root/release" --log-level
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-new_display && release_display=$display
-new_display && sanitize_windows_display=$display
-new_display && sanitize_rest_display=$display
 # Leaks inside system libraries (SDL's D-Bus connection) are not ours.
 export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt"
 
-timed "release suite" suite release "$release_display" >"$logs/release" 2>&1 &
+timed "release suite" suite release >"$logs/release" 2>&1 &
 release_suite=$!
 
 status=0
 if timed "sanitize build" "$root/scripts/build.sh" "$build_root/sanitize" --log-level=WARNING \
   -DBRENNOK_SANITIZE=ON -DBRENNOK_BENCHMARKS=OFF; then
-  timed "sanitize windows" suite sanitize "$sanitize_windows_display" -L gui -LE release-only >"$logs/sanitize-windows" 2>&1 &
+  timed "sanitize windows" suite sanitize -L gui -LE release-only >"$logs/sanitize-windows" 2>&1 &
   sanitize_windows=$!
-  timed "sanitize rest" suite sanitize "$sanitize_rest_display" -LE gui >"$logs/sanitize-rest" 2>&1 || status=1
+  timed "sanitize rest" suite sanitize -LE gui >"$logs/sanitize-rest" 2>&1 || status=1
   wait "$sanitize_windows" || status=1
 else
   status=1

@@ -21,13 +21,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "screens", "gui"))
-from desktop import Desktop, wait_for  # noqa: E402
-
-INTRO = (171, 115)
-SKIP = (824 + 60, 400 + 28)
-SURVIVAL = (56 + 124, 168 + 30)
-BATTLE = (171, 115)
-END = (171, 128)
+from check import to_menu  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from layout import BATTLE, END, MENU, SURVIVAL_BUTTON, at, middle  # noqa: E402
 
 
 def circle(desktop, centre, radius, seconds):
@@ -52,26 +48,23 @@ def main():
     replay = os.path.join(workdir, "long.replay")
     try:
         began = time.monotonic()
-        game = subprocess.Popen([brennok, "--record", replay], cwd=os.path.dirname(brennok), env=desktop.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("the intro", lambda: desktop.windows("Brennok"), 20)
-        desktop.click(INTRO[0] + SKIP[0], INTRO[1] + SKIP[1])
-        wait_for("the menu", lambda: desktop.windows("Form2"), 20)
+        game = desktop.start_game(brennok, "--record", replay, stderr=subprocess.DEVNULL)
+        to_menu(desktop)
         # The menu until about 40 s are left, the pointer circling over its buttons.
         menu_seconds = max(0, minutes * 60 - 40 - (time.monotonic() - began))
         while menu_seconds > 0:
             piece = min(menu_seconds, 20)
-            circle(desktop, (INTRO[0] + 300, INTRO[1] + 250), 120, piece)
+            circle(desktop, at(MENU, (300, 250)), 120, piece)
             menu_seconds -= piece
-        desktop.click(INTRO[0] + SURVIVAL[0], INTRO[1] + SURVIVAL[1])
-        wait_for("the battle", lambda: desktop.windows("Form5"), 30)
-        desktop.run("xdotool", "mousemove", str(BATTLE[0] + 600), str(BATTLE[1] + 300), "mousedown", "1",
-                    "keydown", "d")
+        desktop.click(*middle(MENU, SURVIVAL_BUTTON))
+        desktop.window("Form5")
+        aim = at(BATTLE, (600, 300))
+        desktop.run("xdotool", "mousemove", *map(str, aim), "mousedown", "1", "keydown", "d")
         while not desktop.windows("Form10"):
-            circle(desktop, (BATTLE[0] + 600, BATTLE[1] + 300), 100, 2)
+            circle(desktop, aim, 100, 2)
         desktop.run("xdotool", "mouseup", "1", "keyup", "d")
         time.sleep(1)
-        desktop.click(END[0] + 500, END[1] + 200)
+        desktop.click(*at(END, (500, 200)))
         game.wait(15)
         length = time.monotonic() - began
         size = os.path.getsize(replay)

@@ -16,27 +16,12 @@ import multiprocessing
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "screens", "gui"))
+from desktop import start_xvfb  # noqa: E402
+
 TAIL_LINES = 6
-
-
-def start_xvfb():
-    """A virtual X server on a free display; returns the process and the display."""
-    with tempfile.TemporaryFile("w+") as chosen:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(chosen.fileno()), "-screen", "0", "1280x800x24", "-r",
-                                 "-nolisten", "tcp"], pass_fds=(chosen.fileno(),),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 15
-        while True:
-            chosen.seek(0)
-            number = chosen.read().strip()
-            if number:
-                return xvfb, ":" + number
-            if time.monotonic() > deadline or xvfb.poll() is not None:
-                raise SystemExit("the virtual X server did not start")
-            time.sleep(0.05)
 
 
 def main():

@@ -37,12 +37,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "screens", "gui"))
 from desktop import Desktop, Simulator, wait_for  # noqa: E402
+from layout import (BATTLE, END, INTRO, MENU, SCREEN, SKIP_BUTTON, SURVIVAL_BUTTON, at, middle,  # noqa: E402
+                    on_screen, times)
 
-INTRO = (171, 115)
-SKIP = (824, 400, 120, 56)
-SURVIVAL = (56 + 124, 168 + 30)
-BATTLE = (171, 115)
-END = (171, 128)
+LARGE_SCREEN = (3840, 2160)  # for the scales above 1
 AIM = (660, 360)  # on the battle's surface where the enemies come at the player, clear of the hint banner
 WINDOW_SECONDS = 15
 MENU_SECONDS = 10
@@ -70,10 +68,9 @@ def start_up(desktop, brennok, skip_reference):
     game = desktop.start_game(brennok)
     wait_for("the intro window", lambda: desktop.windows("Brennok"), 20, interval=0.002)
     mapped = time.monotonic() - began
-    expected = skip_reference.crop(*SKIP)
+    expected = skip_reference.crop(*SKIP_BUTTON)
     wait_for("the intro's first frame",
-             lambda: desktop.grab(INTRO[0] + SKIP[0], INTRO[1] + SKIP[1], SKIP[2], SKIP[3]).differing_pixels(
-                 expected) == 0, 20, interval=0.001)
+             lambda: desktop.grab(*on_screen(INTRO, SKIP_BUTTON)).differing_pixels(expected) == 0, 20, interval=0.001)
     drawn = time.monotonic() - began
     return game, mapped, drawn
 
@@ -135,17 +132,16 @@ def limit_share(desktop, limit, sim, scenario, scale, workdir):
 def battle(desktop, brennok, scenario, scale, limit=None, sim=None):
     """One run to the battle; returns its figures (and the menu's on a standing run)."""
     figures = {}
-    game = subprocess.Popen([brennok, "--scale", str(scale), *GAME_OPTIONS], cwd=os.path.dirname(brennok), env=desktop.env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    wait_for("the intro window", lambda: desktop.windows("Brennok"), 20)
-    desktop.click((INTRO[0] + SKIP[0] + 60) * scale, (INTRO[1] + SKIP[1] + 28) * scale)
-    wait_for("the menu", lambda: desktop.windows("Form2"), 20)
+    game = desktop.start_game(brennok, "--scale", str(scale), *GAME_OPTIONS)
+    desktop.window("Brennok")
+    desktop.click(*times(middle(INTRO, SKIP_BUTTON), scale))
+    desktop.window("Form2")
     if scenario == "standing":
         time.sleep(SETTLE)
         figures["menu"] = measure(game.pid, MENU_SECONDS)
-    desktop.click((171 + SURVIVAL[0]) * scale, (115 + SURVIVAL[1]) * scale)
-    wait_for("the battle", lambda: desktop.windows("Form5"), 20)
-    desktop.move((BATTLE[0] + AIM[0]) * scale, (BATTLE[1] + AIM[1]) * scale)
+    desktop.click(*times(middle(MENU, SURVIVAL_BUTTON), scale))
+    desktop.window("Form5")
+    desktop.move(*times(at(BATTLE, AIM), scale))
     if scenario == "firing":
         desktop.run("xdotool", "mousedown", "1")
     if scenario == "paused":
@@ -159,7 +155,7 @@ def battle(desktop, brennok, scenario, scale, limit=None, sim=None):
     wait_for("the end screen", lambda: desktop.windows("Form10"), 120)
     time.sleep(2)
     figures["memory"] = peak_memory_mb(game.pid)
-    desktop.click((END[0] + 500) * scale, (END[1] + 200) * scale)
+    desktop.click(*times(at(END, (500, 200)), scale))
     game.wait(15)
     if "--no-record" in GAME_OPTIONS:
         return figures
@@ -202,17 +198,6 @@ def battle_shares(desktop, brennok, runs, scale, limit=None, sim=None):
     return peaks
 
 
-def large_screen(workdir):
-    """A 3840 x 2160 virtual screen; DISPLAY names it."""
-    with open(os.path.join(workdir, "display"), "w+") as display:
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(display.fileno()), "-screen", "0", "3840x2160x24", "-r",
-                                 "-nolisten", "tcp"], pass_fds=(display.fileno(),),
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("the virtual X server", lambda: open(display.name).read().strip(), 15)
-        os.environ["DISPLAY"] = ":" + open(display.name).read().strip()
-    return xvfb
-
-
 def main():
     arguments = sys.argv[1:]
     scale, limit = 1, None
@@ -234,8 +219,7 @@ def main():
     brennok, sim = os.path.abspath(arguments[0]), os.path.abspath(arguments[1])
     runs = int(arguments[2]) if len(arguments) == 3 else 4
     workdir = tempfile.mkdtemp(prefix="brennok-figures.")
-    xvfb = large_screen(workdir) if scale > 1 and not os.environ.get("DISPLAY") else None
-    desktop = Desktop(workdir, sound_file="/dev/null")
+    desktop = Desktop(workdir, sound_file="/dev/null", screen=LARGE_SCREEN if scale > 1 else SCREEN)
     desktop.env["XDG_DATA_HOME"] = os.path.join(workdir, "data")  # the replays
     try:
         if scale > 1:
@@ -253,9 +237,6 @@ def main():
         print(f"peak memory of a whole run: {max(peaks):.1f} MB (VmHWM, highest of {len(peaks)} runs)")
     finally:
         desktop.close()
-        if xvfb:
-            xvfb.terminate()
-            xvfb.wait(10)
     return 0
 
 

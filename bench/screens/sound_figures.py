@@ -19,25 +19,19 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "screens", "gui"))
-from desktop import Desktop, wait_for  # noqa: E402
+from check import to_battle  # noqa: E402
+from desktop import Desktop  # noqa: E402
+from layout import BATTLE, ON_THE_WALL, at  # noqa: E402
 from sound_levels import Levels, read  # noqa: E402
 
-INTRO = (171, 115)
-SKIP = (824 + 60, 400 + 28)
-SURVIVAL = (56 + 124, 168 + 30)
-BATTLE = (171, 115)
 FIRING_SECONDS = 15
 
 
 def battle(desktop, brennok, sound_file):
     game = desktop.start_game(brennok)
     try:
-        wait_for("the intro window", lambda: desktop.windows("Brennok"), 20)
-        desktop.click(INTRO[0] + SKIP[0], INTRO[1] + SKIP[1])
-        wait_for("the menu", lambda: desktop.windows("Form2"), 20)
-        desktop.click(171 + SURVIVAL[0], 115 + SURVIVAL[1])
-        wait_for("the battle", lambda: desktop.windows("Form5"), 20)
-        desktop.move(BATTLE[0] + 30, BATTLE[1] + 30)
+        to_battle(desktop)
+        desktop.move(*at(BATTLE, ON_THE_WALL))
         start = os.path.getsize(sound_file)
         desktop.run("xdotool", "mousedown", "1")
         time.sleep(FIRING_SECONDS)

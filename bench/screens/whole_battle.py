@@ -32,17 +32,12 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "screens", "gui"))
-from desktop import Desktop, Failure, run_check, wait_for  # noqa: E402
+from check import Check, run_check, to_battle  # noqa: E402
+from desktop import Desktop, Failure, wait_for, xlib  # noqa: E402
+from layout import BATTLE, END, SHOP, SHOP_BUY_ROW1, SHOP_CLOSE, at, middle  # noqa: E402
 
-INTRO = (171, 115)
-SKIP = (824 + 60, 400 + 28)
-SURVIVAL = (56 + 124, 168 + 30)
-BATTLE = (171, 115)
-SHOP = (247, 134)
-SHOP_BUY_BLACK_PISTOL = (728 + 48, 100 + 16)
-SHOP_CLOSE = (800 + 20, 8 + 16)
-END = (171, 128)
-WIDTH, HEIGHT = 999, 487
+SHOP_BUY_BLACK_PISTOL = SHOP_BUY_ROW1  # the black pistol is the shop's first row
+WIDTH = BATTLE[2]
 BAND = (234, 410)           # the rows the enemies walk in, under the hint banners
 STEP_X, STEP_Y = 4, 8       # the sampled points of the band
 PLAYER_LEFT, PLAYER_MIDDLE, PLAYER_RIGHT = 420, 470, 520  # the player stands where the battle puts him
@@ -54,51 +49,32 @@ class Screen:
     """Fast grabs of one window's client area, and the pointer and button through XTest."""
 
     def __init__(self, display_name):
-        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11 = xlib()
         self.xtst = ctypes.CDLL("libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XGetImage.restype = ctypes.c_void_p
-        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                       ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
-        self.x11.XFree.argtypes = [ctypes.c_void_p]
-        self.x11.XFlush.argtypes = self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        # A window gone when the battle ends is an error to ignore, not one that ends the script.
-        self.ignore_errors = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda *_: 0)
-        self.x11.XSetErrorHandler(self.ignore_errors)
         self.display = self.x11.XOpenDisplay(display_name.encode())
         if not self.display:
             raise Failure("cannot open the display")
 
-    class XImage(ctypes.Structure):
-        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
-                    ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_uint8)),
-                    ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
-                    ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
-                    ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int),
-                    ("red_mask", ctypes.c_ulong), ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
-                    ("obdata", ctypes.c_void_p),
-                    ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
-
     def band(self, window):
         """The sampled points of the enemies' band: {(x, y): (r, g, b)}, or None when the window is gone."""
         top, bottom = BAND
-        pointer = self.x11.XGetImage(self.display, int(window), 0, top, WIDTH, bottom - top, 0xFFFFFFFF, 2)
-        if not pointer:
+        image = self.x11.XGetImage(self.display, int(window), 0, top, WIDTH, bottom - top, 0xFFFFFFFF, 2)
+        if not image:
             return None
-        image = ctypes.cast(pointer, ctypes.POINTER(self.XImage)).contents
-        raw = ctypes.string_at(image.data, image.bytes_per_line * image.height)
-        stride = image.bytes_per_line
+        try:
+            raw = ctypes.string_at(image.contents.data, image.contents.bytes_per_line * image.contents.height)
+            stride = image.contents.bytes_per_line
+        finally:
+            self.x11.XDestroyImage(image)
         points = {}
         for y in range(0, bottom - top, STEP_Y):
             row = y * stride
             for x in range(0, WIDTH, STEP_X):
                 i = row + x * 4
                 points[(x, top + y)] = (raw[i + 2] >> 3, raw[i + 1] >> 3, raw[i] >> 3)
-        image.destroy_image(pointer)  # XDestroyImage is a macro: the image frees itself
         return points
 
     def move(self, x, y):
@@ -113,18 +89,14 @@ class Screen:
         self.x11.XCloseDisplay(self.display)
 
 
-class WholeBattle:
+class WholeBattle(Check):
     def __init__(self, brennok, sim, busy, watch):
+        super().__init__(tempfile.mkdtemp(prefix="brennok-whole-battle."))
         self.brennok, self.sim, self.busy, self.watch = brennok, sim, busy, watch
-        self.workdir = tempfile.mkdtemp(prefix="brennok-whole-battle.")
         self.desktop = Desktop(self.workdir, window_manager=True)
         self.screen = Screen(self.desktop.env["DISPLAY"])
         self.replay = os.path.join(self.workdir, "whole.replay")
         self.spinners = []
-        self.game = None
-
-    def at(self, screen, point):
-        return screen[0] + point[0], screen[1] + point[1]
 
     def money(self):
         """The money as the replay last stated it."""
@@ -132,12 +104,12 @@ class WholeBattle:
             stated = re.findall(r" Money (-?[0-9.]+)", text.read())
         return float(stated[-1]) if stated else 0
 
-    def fire(self, holding, at=(PLAYER_MIDDLE + 300, 300)):
-        """Holds the button, pressed on the sewer at `at`, and A; or lets go of them. A is held only while
+    def fire(self, holding, aim=(PLAYER_MIDDLE + 300, 300)):
+        """Holds the button, pressed on the sewer at `aim`, and A; or lets go of them. A is held only while
         the button is (A alone walks the player away from where the screen was learnt)."""
         d = self.desktop
         if holding:
-            self.screen.move(*self.at(BATTLE, at))
+            self.screen.move(*at(BATTLE, aim))
             time.sleep(0.05)
             self.screen.button(True)
             time.sleep(0.05)
@@ -154,7 +126,7 @@ class WholeBattle:
         end = time.monotonic() + 4
         side = 0
         while time.monotonic() < end:
-            self.screen.move(*self.at(BATTLE, (150 if side % 2 else 850, 300)))
+            self.screen.move(*at(BATTLE, (150 if side % 2 else 850, 300)))
             side += 1
             for _ in range(4):
                 band = self.screen.band(window)
@@ -193,23 +165,18 @@ class WholeBattle:
         d = self.desktop
         self.fire(False)
         d.press("e")
-        wait_for("the shop", lambda: d.windows("Form9"), 10)
+        d.window("Form9", timeout=10)
         time.sleep(0.3)
-        d.click(*self.at(SHOP, SHOP_BUY_BLACK_PISTOL))
+        d.click(*middle(SHOP, SHOP_BUY_BLACK_PISTOL))
         time.sleep(0.3)
-        d.click(*self.at(SHOP, SHOP_CLOSE))
+        d.click(*middle(SHOP, SHOP_CLOSE))
         wait_for("the shop to close", lambda: not d.windows("Form9"), 10)
         self.fire(True)
 
     def play(self):
         d = self.desktop
-        self.game = subprocess.Popen([self.brennok, "--record", self.replay], cwd=os.path.dirname(self.brennok),
-                                     env=d.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        wait_for("the intro", lambda: d.windows("Brennok"), 30)
-        d.click(*self.at(INTRO, SKIP))
-        wait_for("the menu", lambda: d.windows("Form2"), 30)
-        d.click(*self.at(INTRO, SURVIVAL))
-        window = wait_for("the battle", lambda: d.windows("Form5"), 60)[0]
+        self.game = d.start_game(self.brennok, "--record", self.replay)
+        window = to_battle(d)
         time.sleep(0.5)
         begun = time.monotonic()
         known = self.calibrate(window)
@@ -220,7 +187,7 @@ class WholeBattle:
             if band is None:
                 break
             aim = self.target(band, known) or aim
-            self.screen.move(*self.at(BATTLE, aim))
+            self.screen.move(*at(BATTLE, aim))
             if not bought and self.money() >= BLACK_PISTOL and d.windows("Form5"):
                 self.shop()
                 bought = True
@@ -230,14 +197,14 @@ class WholeBattle:
         lasted = time.monotonic() - begun
         wait_for("the end screen", lambda: d.windows("Form10"), 30)
         time.sleep(2)
-        d.click(*self.at(END, (500, 200)))
+        d.click(*at(END, (500, 200)))
         try:
             status = self.game.wait(10)
         except subprocess.TimeoutExpired:
             # The button this script held through the battle's end can leave
             # the first click short of its press.
             print("note: the end screen needed a second click", flush=True)
-            d.click(*self.at(END, (500, 200)))
+            d.click(*at(END, (500, 200)))
             status = self.game.wait(30)
         if status != 0:
             raise Failure(f"the game ended with status {status}: {self.game.stderr.read().decode()[-1500:]}")
@@ -291,9 +258,7 @@ class WholeBattle:
 
     def close(self):
         self.stop_spinners()
-        if self.game and self.game.poll() is None:
-            self.game.kill()
-            self.game.wait()
+        self.stop_game()
         self.screen.close()
         self.desktop.close()
 

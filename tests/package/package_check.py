@@ -33,20 +33,14 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "screens", "gui"))
-from desktop import Desktop, Failure, wait_for  # noqa: E402
+from check import Check, report  # noqa: E402
+from desktop import Desktop, wait_for  # noqa: E402
+from layout import INTRO, SKIP_BUTTON, middle  # noqa: E402
 from sound_levels import levels  # noqa: E402
-from whole_run import INTRO, SKIP_BUTTON, middle  # noqa: E402
 
 SKIPPED = 77
 APP_ID = "io.github.brennok.Brennok"
 APT = ["apt-get", "-q", "-y", "-o", "DPkg::Lock::Timeout=300"]
-
-
-def check(condition, what, details=""):
-    """Passes when condition holds; else fails saying what, with the details."""
-    if not condition:
-        raise Failure(f"{what}: {details}" if details else what)
-    print(f"ok: {what}", flush=True)
 
 
 def run(*command, **kwargs):
@@ -57,51 +51,49 @@ def installed(package):
     return run("dpkg-query", "-W", "-f=${Status}", package).stdout == "install ok installed"
 
 
-class PackageCheck:
+class PackageCheck(Check):
     def __init__(self, build_dir, version, metainfo_with_screenshots):
+        super().__init__(tempfile.mkdtemp(prefix="brennok-package."))
         self.build_dir, self.version = build_dir, version
         self.metainfo_with_screenshots = metainfo_with_screenshots
-        self.workdir = tempfile.mkdtemp(prefix="brennok-package.")
-        self.desktop = None
-        self.game = None
 
     def build_package(self):
         done = run("cpack", "--config", os.path.join(self.build_dir, "CPackConfig.cmake"), "-B", self.workdir)
         packages = glob.glob(os.path.join(self.workdir, "brennok_*.deb"))
         made = done.returncode == 0 and len(packages) == 1
-        check(made, "cpack -G DEB makes one package", done.stdout[-800:] + done.stderr[-800:])
+        self.check(made, "cpack -G DEB makes one package", done.stdout[-800:] + done.stderr[-800:])
         package = packages[0]
         fields = run("dpkg-deb", "-f", package, "Version", "Depends").stdout
         print(fields, end="", flush=True)
-        check(f"Version: {self.version}" in fields, f"the package's version is {self.version}")
-        check("libsdl2" in fields and "libavcodec" in fields, "its dependencies come from the linked libraries")
+        self.check(f"Version: {self.version}" in fields, f"the package's version is {self.version}")
+        self.check("libsdl2" in fields and "libavcodec" in fields, "its dependencies come from the linked libraries")
         print(f"package size: {os.path.getsize(package)} bytes; installed: "
               f"{run('dpkg-deb', '-f', package, 'Installed-Size').stdout.strip()} KiB", flush=True)
         return package
 
     def static_checks(self):
         help_text = run("/usr/bin/brennok", "--help", env={"PATH": "/usr/bin:/bin"})
-        check(help_text.returncode == 0 and help_text.stdout.startswith("Usage: brennok"),
-              "brennok --help answers without a display, status 0")
+        self.check(help_text.returncode == 0 and help_text.stdout.startswith("Usage: brennok"),
+                   "brennok --help answers without a display, status 0")
         version = run("/usr/bin/brennok", "--version")
-        check(version.returncode == 0 and version.stdout.startswith(f"brennok {self.version}"),
-              f"brennok --version names {self.version} ({version.stdout.strip()})")
+        self.check(version.returncode == 0 and version.stdout.startswith(f"brennok {self.version}"),
+                   f"brennok --version names {self.version} ({version.stdout.strip()})")
         page = "/usr/share/man/man6/brennok.6.gz"
         manual = run("man", "--warnings", "-l", page, env=dict(os.environ, MANWIDTH="80", MAN_DISABLE_SECCOMP="1"))
-        check(manual.returncode == 0 and "SYNOPSIS" in manual.stdout and not manual.stderr.strip(),
-              "the manual page in man6 renders without a warning", manual.stderr.strip())
+        self.check(manual.returncode == 0 and "SYNOPSIS" in manual.stdout and not manual.stderr.strip(),
+                   "the manual page in man6 renders without a warning", manual.stderr.strip())
         entry = f"/usr/share/applications/{APP_ID}.desktop"
         valid = run("desktop-file-validate", entry)
-        check(valid.returncode == 0 and not valid.stdout.strip(), "the menu entry is valid", valid.stdout)
+        self.check(valid.returncode == 0 and not valid.stdout.strip(), "the menu entry is valid", valid.stdout)
         for metainfo in (f"/usr/share/metainfo/{APP_ID}.metainfo.xml", self.metainfo_with_screenshots):
             valid = run("appstreamcli", "validate", "--no-net", "--explain", metainfo)
-            check(valid.returncode == 0, f"{os.path.basename(os.path.dirname(metainfo))}/"
-                                         f"{os.path.basename(metainfo)} is valid AppStream", valid.stdout)
+            self.check(valid.returncode == 0, f"{os.path.basename(os.path.dirname(metainfo))}/"
+                                              f"{os.path.basename(metainfo)} is valid AppStream", valid.stdout)
         icons = [f"/usr/share/icons/hicolor/{size}x{size}/apps/{APP_ID}.png" for size in (16, 24, 32, 48, 64, 128, 256)]
         icons.append(f"/usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg")
         missing = [icon for icon in icons if not os.path.isfile(icon)]
-        check(not missing, "the icons are installed at every size", f"missing {missing}")
-        check(os.path.isfile("/usr/share/doc/brennok/LICENSE"), "the licence is installed")
+        self.check(not missing, "the icons are installed at every size", f"missing {missing}")
+        self.check(os.path.isfile("/usr/share/doc/brennok/LICENSE"), "the licence is installed")
 
     def play(self):
         home = os.path.join(self.workdir, "home")
@@ -109,54 +101,50 @@ class PackageCheck:
         os.makedirs(home)
         os.makedirs(elsewhere)
         sound = os.path.join(self.workdir, "sound.raw")
-        os.environ.pop("DISPLAY", None)  # a display of its own: this check shares no pointer
-        self.desktop = d = Desktop(self.workdir, sound_file=sound)
+        # A display of its own: this check shares no pointer.
+        self.desktop = d = Desktop(self.workdir, sound_file=sound, own_display=True)
         env = {k: v for k, v in d.env.items() if not k.startswith("XDG_") or k == "XDG_RUNTIME_DIR"}
         env.update(HOME=home, PATH="/usr/bin:/bin")
-        self.game = subprocess.Popen(["brennok", "--volume=80", "--record", "mine.replay"], cwd=elsewhere, env=env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        wait_for("the intro", lambda: d.windows("Brennok"), 30)
+        self.game = d.start_game("brennok", "--volume=80", "--record", "mine.replay", cwd=elsewhere, env=env)
+        d.window("Brennok")
         wait_for("3 s of sound", lambda: os.path.exists(sound) and os.path.getsize(sound) > 3 * 44100 * 4, 30)
         heard = levels(sound, 0, os.path.getsize(sound))
-        check(heard.rms_dbfs > -40, f"the installed game's sound is heard ({heard.report()})")
+        self.check(heard.rms_dbfs > -40, f"the installed game's sound is heard ({heard.report()})")
         d.click(*middle(INTRO, SKIP_BUTTON))
-        menu = wait_for("the menu", lambda: d.windows("Form2"), 30)
-        print("ok: the installed game, started from another folder with a fresh home, reaches the menu", flush=True)
-        d.close_frame(menu[0])
+        menu = d.window("Form2")
+        self.holds("the installed game, started from another folder with a fresh home, reaches the menu")
+        d.close_frame(menu)
         status = self.game.wait(30)
         errors = self.game.stderr.read().decode(errors="replace")
-        check(status == 0, "closing the menu ends the game with status 0", f"{status}: {errors.strip()}")
-        check(sorted(os.listdir(elsewhere)) == ["mine.replay"],
-              f"--record mine.replay writes into the current folder, and nothing else ({os.listdir(elsewhere)})")
+        self.check(status == 0, "closing the menu ends the game with status 0", f"{status}: {errors.strip()}")
+        self.check(sorted(os.listdir(elsewhere)) == ["mine.replay"],
+                   f"--record mine.replay writes into the current folder, and nothing else ({os.listdir(elsewhere)})")
         recorded = open(os.path.join(elsewhere, "mine.replay")).read()
-        check(f"\n# build {self.version}" in recorded and "mouse up Form1" in recorded,
-              "the replay names the build's version and holds the skip button's click", recorded[:400])
+        self.check(f"\n# build {self.version}" in recorded and "mouse up Form1" in recorded,
+                   "the replay names the build's version and holds the skip button's click", recorded[:400])
         settings = os.path.join(home, ".config", "brennok", "settings")
         kept = open(settings).read() if os.path.exists(settings) else ""
-        check("volume=80\n" in kept, f"the volume is kept in ~/.config/brennok/settings ({kept!r})")
+        self.check("volume=80\n" in kept, f"the volume is kept in ~/.config/brennok/settings ({kept!r})")
 
         watched = run("brennok", "--replay", "mine.replay", cwd=elsewhere, env=env)
-        check(watched.returncode == 0, "--replay mine.replay watches the run from the current folder to its end",
-              f"{watched.returncode}: {watched.stderr.strip()}")
+        self.check(watched.returncode == 0, "--replay mine.replay watches the run from the current folder to its end",
+                   f"{watched.returncode}: {watched.stderr.strip()}")
 
     def run(self):
         package = self.build_package()
         try:
             done = run(*APT, "install", "--no-install-recommends", package)
-            check(done.returncode == 0, "apt installs the package", done.stdout[-800:] + done.stderr[-800:])
+            self.check(done.returncode == 0, "apt installs the package", done.stdout[-800:] + done.stderr[-800:])
             self.static_checks()
             self.play()
         finally:
-            if self.game and self.game.poll() is None:
-                self.game.kill()
-                self.game.wait()
+            self.stop_game()
             removed = run(*APT, "purge", "brennok")
-        check(removed.returncode == 0 and not installed("brennok") and not os.path.exists("/usr/bin/brennok")
-              and not os.path.exists("/usr/share/brennok"), "apt removes it whole", removed.stderr[-800:])
+        self.check(removed.returncode == 0 and not installed("brennok") and not os.path.exists("/usr/bin/brennok")
+                   and not os.path.exists("/usr/share/brennok"), "apt removes it whole", removed.stderr[-800:])
 
     def close(self):
-        if self.desktop:
-            self.desktop.close()
+        super().close()
         shutil.rmtree(self.workdir, ignore_errors=True)
 
 
@@ -176,16 +164,8 @@ def main():
         if installed("brennok"):
             print("SKIPPED: a brennok package is installed on this machine; it is left alone")
             return SKIPPED
-        check_run = PackageCheck(os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3])
-        try:
-            check_run.run()
-        except Failure as failure:
-            print(f"FAILED: {failure}", file=sys.stderr)
-            return 1
-        finally:
-            check_run.close()
-    print("PASSED: the package installs, plays from any folder and is removed")
-    return 0
+        return report(PackageCheck(os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]),
+                      "the package installs, plays from any folder and is removed")
 
 
 if __name__ == "__main__":

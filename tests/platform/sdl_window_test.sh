@@ -3,31 +3,23 @@
 # checks its place and size, reads the canvas's colours back from a screenshot
 # (a figure that moved leaves no trail),
 # holds A to check the key state, and clicks to end it.
-# With a colour depth, it runs on a virtual display of its own with that depth
-# (16: the window's pixels are laid out otherwise and the backend converts).
-# Usage: sdl_window_test.sh PROBE_EXECUTABLE [DEPTH]
+# It runs on the display in DISPLAY; the test starts it through the real-window
+# harness (tests/screens/gui/desktop.py), which gives it a virtual display of
+# its own when none is set, or one of another colour depth (16: the window's
+# pixels are laid out otherwise and the backend converts).
+# Usage: sdl_window_test.sh PROBE_EXECUTABLE
 set -euo pipefail
 
 probe=$1
-depth=${2:-}
 work=$(mktemp -d)
 probe_pid=
-xvfb_pid=
 cleanup() {
   [[ -n "$probe_pid" ]] && kill "$probe_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-if [[ -z "${DISPLAY:-}" || -n "$depth" ]]; then
-  # Xvfb picks a free display itself and writes its number once it is ready.
-  Xvfb -displayfd 3 -screen 0 "1280x800x${depth:-24}" -r -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n 1 "$work/display")"
-fi
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
 
 "$probe" &

@@ -1,4 +1,7 @@
-"""Desktop: drives the real game on an X display, for the whole-run test and the run figures.
+#!/usr/bin/env python3
+"""Desktop: drives the real game on an X display, for every real-window check and figure script.
+
+    desktop.py [--screen WIDTHxHEIGHTxDEPTH] [--unless-display] COMMAND [ARGUMENT...]
 
 It starts its own virtual X server when DISPLAY is unset (with a window
 manager, openbox, when asked), runs the game with SDL on X11 and a dummy sound
@@ -10,15 +13,24 @@ loaded machine, only saves pictures for people to look at). Reference
 pictures come from the game itself: brennok-sim paints a screen headless with
 the same painter as the real windows, so a control on screen must match its
 snapshot pixel for pixel.
+
+Run as a program, it runs COMMAND on a virtual X display of its own (a
+screen of 1280x800x24 unless --screen says otherwise), or with
+--unless-display on DISPLAY when that is set, and ends with its exit status.
 """
 
+import argparse
+import copy
 import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+from layout import SCREEN
 
 
 class Failure(Exception):
@@ -89,15 +101,44 @@ class Region:
         return tuple(sum(self.data[c::3]) / n for c in range(3))
 
 
+def start_xvfb(screen=SCREEN, depth=24):
+    """A virtual X server with a screen of this size and colour depth, without
+    key auto-repeat, on a free display that it picks itself (checks running
+    side by side never pick the same one). Returns the process and the
+    display's name once it accepts clients."""
+    with tempfile.TemporaryFile("w+") as chosen:
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(chosen.fileno()), "-screen", "0",
+                                 f"{screen[0]}x{screen[1]}x{depth}", "-r", "-nolisten", "tcp"],
+                                pass_fds=(chosen.fileno(),), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def number():
+            if xvfb.poll() is not None:
+                raise Failure("the virtual X server did not start")
+            chosen.seek(0)
+            return chosen.read().strip()
+
+        try:
+            return xvfb, ":" + wait_for("the virtual X server", number, 15)
+        except BaseException:
+            xvfb.kill()
+            xvfb.wait()
+            raise
+
+
 class Desktop:
-    def __init__(self, workdir, window_manager=False, sound_file=None):
+    """The display the game runs on: a virtual one of its own, of the given
+    screen size, when DISPLAY is unset, when own_display asks for it or
+    under a window manager."""
+
+    def __init__(self, workdir, window_manager=False, sound_file=None, screen=SCREEN, own_display=False):
         self.workdir = workdir
+        self.screen = screen
         self.xvfb = None
         self.window_manager = None
         self.folders = []  # made for this desktop, removed with it
         self.env = dict(os.environ)
-        if not self.env.get("DISPLAY") or window_manager:
-            self._start_xvfb()
+        if not self.env.get("DISPLAY") or window_manager or own_display:
+            self.xvfb, self.env["DISPLAY"] = start_xvfb(screen)
         self.env["SDL_VIDEODRIVER"] = "x11"
         self.env["SDL_AUDIODRIVER"] = "dummy"
         if sound_file:
@@ -117,21 +158,13 @@ class Desktop:
         self.env["XDG_CONFIG_HOME"] = tempfile.mkdtemp(prefix="config.", dir=workdir)
         self.folders.append(self.env["XDG_CONFIG_HOME"])
 
-    def _start_xvfb(self):
-        # Xvfb picks a free display itself and writes its number once it
-        # accepts clients: checks running side by side never pick the same one.
-        with tempfile.TemporaryFile("w+") as chosen:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(chosen.fileno()), "-screen", "0", "1280x800x24", "-r", "-nolisten", "tcp"],
-                pass_fds=(chosen.fileno(),), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-            def number():
-                if self.xvfb.poll() is not None:
-                    raise Failure("the virtual X server did not start")
-                chosen.seek(0)
-                return chosen.read().strip()
-
-            self.env["DISPLAY"] = ":" + wait_for("the virtual X server", number, 15)
+    def on_display(self, display):
+        """The same commands and grabs on another display (one a window
+        manager runs inside this one); the copy owns nothing to close."""
+        other = copy.copy(self)
+        other.env = dict(self.env, DISPLAY=display)
+        other.xvfb, other.window_manager, other.folders = None, None, []
+        return other
 
     def _start_openbox(self):
         self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
@@ -157,15 +190,21 @@ class Desktop:
             raise Failure(f"{' '.join(args)} failed: {done.stderr.decode(errors='replace').strip()}")
         return done.stdout.decode(errors="replace")
 
-    def start_game(self, executable):
-        return subprocess.Popen([executable], cwd=os.path.dirname(os.path.abspath(executable)), env=self.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    def start_game(self, executable, *arguments, cwd=None, env=None, stderr=subprocess.PIPE):
+        """Starts the game on this display, in its own folder unless another
+        is given; what it says can be read from its stderr."""
+        return subprocess.Popen([executable, *arguments], cwd=cwd or os.path.dirname(os.path.abspath(executable)),
+                                env=env or self.env, stdout=subprocess.DEVNULL, stderr=stderr)
 
     def windows(self, caption=None, pid=None):
         """The visible windows with exactly this caption, or of this process."""
         args = ["xdotool", "search", "--onlyvisible"]
         args += ["--pid", str(pid)] if pid else ["--name", f"^{caption}$"]
         return self.run(*args, check=False).split()
+
+    def window(self, caption, timeout=30):
+        """Waits for a visible window with exactly this caption; returns its id."""
+        return wait_for(f"the window '{caption}'", lambda: self.windows(caption), timeout)[0]
 
     def geometry(self, window):
         """Left, top, width and height of a window's client area on the screen, or None if it no longer exists."""
@@ -256,25 +295,6 @@ def load_png(path):
     return Region(width, height, data)
 
 
-def run_check(usage, make_run, passed, programs=1):
-    """Runs the real-window check that make_run builds from the paths of the
-    programs (the game, then any tool) on the command line. Returns the exit
-    status: 0 passed, 1 failed, 2 misused."""
-    if len(sys.argv) != 1 + programs:
-        print(usage, file=sys.stderr)
-        return 2
-    run = make_run(*(os.path.abspath(path) for path in sys.argv[1:]))
-    try:
-        run.run()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        return 1
-    finally:
-        run.close()
-    print(f"PASSED: {passed}")
-    return 0
-
-
 def wait_for(what, predicate, timeout, interval=0.05):
     """Polls predicate until it returns a true value; returns that value."""
     deadline = time.monotonic() + timeout
@@ -303,3 +323,31 @@ class Simulator:
         if done.returncode != 0:
             raise Failure(f"brennok-sim failed: {done.stderr.decode(errors='replace')}")
         return load_png(path)
+
+
+def main():
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--screen", default=f"{SCREEN[0]}x{SCREEN[1]}x24")
+    parser.add_argument("--unless-display", action="store_true")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    arguments = parser.parse_args()
+    try:
+        width, height, depth = (int(n) for n in arguments.screen.split("x"))
+    except ValueError:
+        parser.error(f"--screen {arguments.screen}: not WIDTHxHEIGHTxDEPTH")
+    if not arguments.command:
+        parser.error("no command")
+    if arguments.unless_display and os.environ.get("DISPLAY"):
+        return subprocess.run(arguments.command).returncode
+    # Ended from outside (a test's time running out), it still stops the command and the server.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(128 + number))
+    xvfb, display = start_xvfb((width, height), depth)
+    try:
+        return subprocess.run(arguments.command, env=dict(os.environ, DISPLAY=display)).returncode
+    finally:
+        xvfb.terminate()
+        xvfb.wait(10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

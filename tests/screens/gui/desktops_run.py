@@ -37,15 +37,10 @@ import sys
 import tempfile
 import time
 
+from check import Check
 from desktop import Desktop, Failure, wait_for
+from layout import BATTLE, INTRO, MENU, SCREEN, SHOP, SKIP_BUTTON, SURVIVAL_BUTTON, middle, whole
 
-INTRO = (171, 115, 1007, 487)
-MENU = (171, 115, 1007, 487)
-BATTLE = (171, 115, 999, 487)
-SHOP = (247, 134, 844, 449)
-SKIP_BUTTON = (824, 400, 120, 56)
-SURVIVAL_BUTTON = (56, 168, 249, 61)
-SCREEN = (1280, 800)
 # A point of the screen that the shop covers wherever it lies whole on it.
 OVER_THE_SHOP = (640, 400)
 PARKED = (2, 790)  # the pointer waits here, over no window of the game
@@ -144,74 +139,44 @@ WINDOW_MANAGERS = [
 ]
 
 
-class GameDisplay:
-    """The display the game runs on, as its windows' places and pixels are asked there."""
-
-    def __init__(self, desktop, display):
-        self.env = dict(desktop.env, DISPLAY=display)
-
-    def run(self, *args, check=True):
-        done = subprocess.run(list(args), env=self.env, capture_output=True, timeout=30)
-        if check and done.returncode != 0:
-            raise Failure(f"{' '.join(args)} failed: {done.stderr.decode(errors='replace').strip()}")
-        return done.stdout.decode(errors="replace")
-
-    def windows(self, caption):
-        return self.run("xdotool", "search", "--onlyvisible", "--name", f"^{caption}$", check=False).split()
-
-    def geometry(self, window):
-        text = self.run("xwininfo", "-id", window, check=False)
-        values = dict(line.strip().partition(":")[::2] for line in text.splitlines() if ":" in line)
-        try:
-            return tuple(int(values[k].strip()) for k in ("Absolute upper-left X", "Absolute upper-left Y",
-                                                           "Width", "Height"))
-        except (KeyError, ValueError):
-            return None
-
-    def focus(self):
-        return self.run("xdotool", "getwindowfocus", check=False).strip()
-
-    def pixels(self, window, rect):
-        x, y, w, h = rect
-        return subprocess.run(["import", "-window", window, "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
-                              env=self.env, capture_output=True, timeout=30).stdout
+def focus(screen):
+    """The window with the keyboard focus on the display the game runs on."""
+    return screen.run("xdotool", "getwindowfocus", check=False).strip()
 
 
-class DesktopRun:
+def pixels(screen, window, rect):
+    """A window's pixels in a rectangle of it, as the display the game runs on holds them."""
+    x, y, w, h = rect
+    return subprocess.run(["import", "-window", window, "-crop", f"{w}x{h}+{x}+{y}", "-depth", "8", "rgb:-"],
+                          env=screen.env, capture_output=True, timeout=30).stdout
+
+
+class DesktopRun(Check):
     def __init__(self, brennok, manager, workdir):
-        self.brennok, self.manager, self.workdir = brennok, manager, workdir
-        environment = dict(os.environ)
-        os.environ.pop("DISPLAY", None)  # a virtual display of its own
-        try:
-            self.desktop = Desktop(workdir)
-        finally:
-            os.environ.clear()
-            os.environ.update(environment)
+        super().__init__(workdir)
+        self.brennok, self.manager = brennok, manager
+        self.desktop = Desktop(workdir, own_display=True)
         for name, text in (("i3.config", I3_CONFIG), ("fluxbox.init", FLUXBOX_INIT),
                            ("fluxbox.overlay", FLUXBOX_OVERLAY)):
             with open(os.path.join(workdir, name), "w") as file:
                 file.write(text.replace("@WORKDIR@", workdir))
         self.helpers = []
-        self.game = None
         try:
             self.helpers, display = manager.start(self.desktop, workdir)
         except BaseException:
             self.desktop.close()
             raise
-        self.screen = GameDisplay(self.desktop, display)
+        self.screen = self.desktop.on_display(display)  # where the game's windows are asked for
         self.replay = os.path.join(workdir, "run.replay")
         self.figures = {"placement error px": 0, "placed at once": "yes" if manager.exact else "-",
                         "keys on appear": "no", "shop in front": "no", "drag aim": "no",
                         "close": "no", "second copy raise": "no"}
 
     def check(self, condition, what):
-        if not condition:
-            raise Failure(f"{self.manager.name}: {what}")
-        print(f"ok: {self.manager.name}: {what}", flush=True)
+        super().check(condition, f"{self.manager.name}: {what}")
 
     def start_game(self, *options):
-        return subprocess.Popen([self.brennok, *options], cwd=os.path.dirname(self.brennok), env=self.screen.env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        return self.screen.start_game(self.brennok, *options)
 
     def appears(self, caption, design):
         """Waits for the window, follows its place for a moment and checks it; returns its id."""
@@ -261,24 +226,24 @@ class DesktopRun:
         return (inside or [None])[0], (int(found["x"]), int(found["y"]))
 
     def has_focus(self, caption, window):
-        wait_for(f"the keyboard focus on '{caption}'", lambda: self.screen.focus() == window, 5)
-        print(f"ok: {self.manager.name}: '{caption}' has the keyboard focus as it appears", flush=True)
+        wait_for(f"the keyboard focus on '{caption}'", lambda: focus(self.screen) == window, 5)
+        self.holds(f"{self.manager.name}: '{caption}' has the keyboard focus as it appears")
 
     def pause_veils(self, caption, window, rect):
         """P veils the window and P again lifts the veil: a key reached the game."""
-        before = self.screen.pixels(window, rect)
+        before = pixels(self.screen, window, rect)
         self.desktop.press("p", hold=0.05)
-        wait_for(f"the veil over '{caption}'", lambda: self.screen.pixels(window, rect) != before, 5)
+        wait_for(f"the veil over '{caption}'", lambda: pixels(self.screen, window, rect) != before, 5)
         self.desktop.press("p", hold=0.05)
-        wait_for(f"the veil over '{caption}' to go", lambda: self.screen.pixels(window, rect) == before, 5)
-        print(f"ok: {self.manager.name}: P reaches the game from '{caption}'", flush=True)
+        wait_for(f"the veil over '{caption}' to go", lambda: pixels(self.screen, window, rect) == before, 5)
+        self.holds(f"{self.manager.name}: P reaches the game from '{caption}'")
 
     def second_copy_raises(self, caption, window, rect):
         cover = subprocess.Popen(["xmessage", "-geometry", f"{rect[2]}x{rect[3]}+{rect[0]}+{rect[1]}",
                                   "another program"], env=self.screen.env, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
         try:
-            wait_for("another program's window to take the focus", lambda: self.screen.focus() not in ("", window), 10)
+            wait_for("another program's window to take the focus", lambda: focus(self.screen) not in ("", window), 10)
             second = self.start_game("--no-record")
             try:
                 status = second.wait(20)
@@ -287,9 +252,8 @@ class DesktopRun:
                 second.wait()
                 raise Failure(f"{self.manager.name}: a second copy kept running")
             self.check(status == 0, f"a second copy ends at once with status 0 (got {status})")
-            wait_for(f"'{caption}' to come to the front with the focus", lambda: self.screen.focus() == window, 5)
-            middle = (rect[0] + rect[2] // 2, rect[1] + rect[3] // 2)
-            pointed = self.pointed_window(middle, [window])[0]
+            wait_for(f"'{caption}' to come to the front with the focus", lambda: focus(self.screen) == window, 5)
+            pointed = self.pointed_window(middle(rect, whole(rect)), [window])[0]
             self.check(pointed == window, f"'{caption}' is in front of the other window (under the pointer: {pointed}, the window: {window})")
             self.figures["second copy raise"] = "yes"
         finally:
@@ -302,7 +266,7 @@ class DesktopRun:
         intro = self.appears("Brennok", INTRO)
         self.has_focus("Brennok", intro)
         intro_at = self.screen.geometry(intro)
-        d.click(intro_at[0] + SKIP_BUTTON[0] + 60, intro_at[1] + SKIP_BUTTON[1] + 28)
+        d.click(*middle(intro_at, SKIP_BUTTON))
 
         menu = self.appears("Form2", MENU)
         self.has_focus("Form2", menu)
@@ -310,7 +274,7 @@ class DesktopRun:
         menu_at = self.screen.geometry(menu)
         if self.manager.activates:
             self.second_copy_raises("Form2", menu, menu_at)
-        d.click(menu_at[0] + SURVIVAL_BUTTON[0] + 124, menu_at[1] + SURVIVAL_BUTTON[1] + 30)
+        d.click(*middle(menu_at, SURVIVAL_BUTTON))
 
         # The battle is lost about 19 s after it shows if the player stands still: what follows is short.
         battle = self.appears("Form5", BATTLE)
@@ -324,7 +288,7 @@ class DesktopRun:
             needed.append("_NET_WM_STATE_SKIP_TASKBAR")
         self.check(all(mark in marks for mark in needed), "the shop is the battle's dialog, with no taskbar entry")
         self.figures["keys on appear"] = "yes"
-        self.pause_veils("Form9", shop, (0, 0, SHOP[2], SHOP[3]))
+        self.pause_veils("Form9", shop, whole(SHOP))
 
         battle_at = self.screen.geometry(battle)
         wall = (battle_at[0] + 30, battle_at[1] + 30)  # beside the shop
@@ -352,13 +316,13 @@ class DesktopRun:
         time.sleep(0.15)
         d.run("xdotool", "mouseup", "1")
 
-        self.close_frame(shop)
+        self.screen.close_frame(shop)
         wait_for("the shop to hide", lambda: not self.screen.windows("Form9"), 10)
         self.check(self.game.poll() is None, "closing the shop's frame hides it and the game goes on")
         self.has_focus("Form5", battle)
         d.press("e")
         shop = wait_for("the shop again", lambda: (self.screen.windows("Form9") or [None])[0], 10)
-        self.close_frame(battle)
+        self.screen.close_frame(battle)
         try:
             status = self.game.wait(15)
         except subprocess.TimeoutExpired:
@@ -368,15 +332,12 @@ class DesktopRun:
         self.figures["close"] = "yes"
         self.drag_aimed(wall, aims)
 
-    def close_frame(self, window):
-        Desktop.close_frame(self.screen, window)  # on the display the game runs on
-
     def drag_aimed(self, pressed, aims):
         """The recorded replay holds the drag as the battle saw it: its points moved as the pointer did."""
         with open(self.replay) as file:
             lines = [line.split() for line in file]
         downs = [i for i, words in enumerate(lines) if words[:2] == ["mouse", "down"]]
-        self.check(downs and len(lines[downs[-1]]) == 4, f"the press on the battle is recorded on the battle")
+        self.check(downs and len(lines[downs[-1]]) == 4, "the press on the battle is recorded on the battle")
         start = downs[-1]
         x0, y0 = float(lines[start][2]), float(lines[start][3])
         moves = {(float(w[2]), float(w[3])) for w in lines[start:] if w[:2] == ["mouse", "move"] and len(w) == 4}
@@ -387,9 +348,7 @@ class DesktopRun:
         self.figures["drag aim"] = "yes"
 
     def close(self):
-        if self.game and self.game.poll() is None:
-            self.game.kill()
-            self.game.wait()
+        self.stop_game()
         for helper in self.helpers:
             if helper.poll() is None:
                 helper.terminate()

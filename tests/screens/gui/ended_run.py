@@ -19,32 +19,20 @@ import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, run_check, wait_for
-
-INTRO = (171, 115)
-SKIP = (824 + 60, 400 + 28)
-SURVIVAL = (56 + 124, 168 + 30)
-MENU = (171, 115)
-END = (171, 128)
+from check import Check, run_check, to_menu
+from desktop import Desktop, Failure, wait_for
+from layout import END, MENU, SURVIVAL_BUTTON, at, middle
 
 
-class EndedRun:
+class EndedRun(Check):
     def __init__(self, brennok, sim):
+        super().__init__(tempfile.mkdtemp(prefix="brennok-ended."))
         self.brennok, self.sim = brennok, sim
-        self.workdir = tempfile.mkdtemp(prefix="brennok-ended.")
         self.desktop = Desktop(self.workdir)
-        self.game = None
-
-    def at(self, screen, point):
-        return screen[0] + point[0], screen[1] + point[1]
 
     def start(self, replay):
-        d = self.desktop
-        self.game = subprocess.Popen([self.brennok, "--record", replay], cwd=os.path.dirname(self.brennok),
-                                     env=d.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        wait_for("the intro", lambda: d.windows("Brennok"), 20)
-        d.click(*self.at(INTRO, SKIP))
-        wait_for("the menu", lambda: d.windows("Form2"), 20)
+        self.game = self.desktop.start_game(self.brennok, "--record", replay)
+        to_menu(self.desktop)
 
     def wiggle(self, screen, seconds):
         """Moves the pointer over the screen's empty top left for `seconds`."""
@@ -52,7 +40,7 @@ class EndedRun:
         end = time.monotonic() + seconds
         step = 0
         while time.monotonic() < end:
-            d.move(*self.at(screen, (20 + step % 40, 20 + step % 30)))
+            d.move(*at(screen, (20 + step % 40, 20 + step % 30)))
             step += 7
             time.sleep(0.02)
 
@@ -77,8 +65,8 @@ class EndedRun:
         moves = [i for i, line in enumerate(lines) if line.startswith("mouse move ")]
         if not expects or not moves:
             raise Failure(f"{what}: the replay holds {len(expects)} expect lines and {len(moves)} moves")
-        print(f"ok: {what}: the replay ({len(lines)} lines, {len(moves)} moves) replays with no drift "
-              f"to its last expect", flush=True)
+        self.holds(f"{what}: the replay ({len(lines)} lines, {len(moves)} moves) replays with no drift "
+                   f"to its last expect")
         return lines
 
     def menu_killed(self):
@@ -94,7 +82,7 @@ class EndedRun:
         d = self.desktop
         replay = os.path.join(self.workdir, "end.replay")
         self.start(replay)
-        d.click(*self.at(INTRO, SURVIVAL))
+        d.click(*middle(MENU, SURVIVAL_BUTTON))
         wait_for("the battle to be lost", lambda: d.windows("Form10"), 90, interval=0.2)
         self.wiggle(END, 3)
         self.stop(signal.SIGKILL)
@@ -111,19 +99,13 @@ class EndedRun:
         lines = self.replays(replay, name)
         if status != 0 or not lines[-1].startswith("expect ") or "Form9.Label13" not in lines[-1]:
             raise Failure(f"{name}: status {status}, the replay ends with: {lines[-1][:200]}")
-        print(f"ok: {name} ends the game with status 0 and the whole state as the replay's last line", flush=True)
+        self.holds(f"{name} ends the game with status 0 and the whole state as the replay's last line")
 
     def run(self):
         self.menu_killed()
         self.ended_by(signal.SIGHUP, "SIGHUP")
         self.ended_by(signal.SIGQUIT, "SIGQUIT")
         self.end_screen_killed()
-
-    def close(self):
-        if self.game and self.game.poll() is None:
-            self.game.kill()
-            self.game.wait()
-        self.desktop.close()
 
 
 def main():

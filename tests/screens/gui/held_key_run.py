@@ -18,43 +18,29 @@ import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, run_check, wait_for
-
-INTRO = (171, 115)
-SKIP = (824 + 60, 400 + 28)
-SURVIVAL = (56 + 124, 168 + 30)
-BATTLE = (171, 115)
-SHOP = (247, 134)
-SHOP_CLOSE = (800 + 20, 8 + 16)
+from check import Check, run_check, to_battle
+from desktop import Desktop, Failure, wait_for
+from layout import SHOP, SHOP_CLOSE, middle
 
 
-class HeldKeyRun:
+class HeldKeyRun(Check):
     def __init__(self, brennok, sim):
+        super().__init__(tempfile.mkdtemp(prefix="brennok-held-key."))
         self.brennok, self.sim = brennok, sim
-        self.workdir = tempfile.mkdtemp(prefix="brennok-held-key.")
         self.desktop = Desktop(self.workdir, window_manager=True)
-        self.game = None
-
-    def at(self, screen, point):
-        return screen[0] + point[0], screen[1] + point[1]
 
     def play(self, replay):
         d = self.desktop
-        self.game = subprocess.Popen([self.brennok, "--record", replay], cwd=os.path.dirname(self.brennok),
-                                     env=d.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        wait_for("the intro", lambda: d.windows("Brennok"), 20)
-        d.click(*self.at(INTRO, SKIP))
-        wait_for("the menu", lambda: d.windows("Form2"), 20)
-        d.click(*self.at(INTRO, SURVIVAL))
-        battle = wait_for("the battle", lambda: d.windows("Form5"), 30)[0]
+        self.game = d.start_game(self.brennok, "--record", replay)
+        battle = to_battle(d)
         d.run("xdotool", "windowactivate", "--sync", battle)
         time.sleep(0.3)
         d.run("xdotool", "keydown", "d")
         time.sleep(0.8)
         d.press("e")
-        wait_for("the shop", lambda: d.windows("Form9"), 10)
+        d.window("Form9", timeout=10)
         time.sleep(1.5)
-        d.click(*self.at(SHOP, SHOP_CLOSE))
+        d.click(*middle(SHOP, SHOP_CLOSE))
         wait_for("the shop to close", lambda: not d.windows("Form9"), 10)
         time.sleep(1.5)
         d.run("xdotool", "keyup", "d")
@@ -65,7 +51,7 @@ class HeldKeyRun:
         if status != 0:
             raise Failure(f"the game ended with status {status}: {errors[-2000:]}")
 
-    def check(self, replay):
+    def held_across_the_shop(self, replay):
         with open(replay) as text:
             lines = text.read().splitlines()
         keys = [line for line in lines if line.startswith("key ")]
@@ -84,19 +70,13 @@ class HeldKeyRun:
         done = subprocess.run([self.sim, replay], capture_output=True, timeout=60)
         if done.returncode != 0 or done.stderr:
             raise Failure(f"brennok-sim: status {done.returncode}: {done.stderr.decode(errors='replace')[-2000:]}")
-        print(f"ok: D held across the shop's opening and closing stays down ({len(walked)} expect lines "
-              f"with PlayerX from {walked[0]} to {walked[-1]}); the replay runs with no drift", flush=True)
+        self.holds(f"D held across the shop's opening and closing stays down ({len(walked)} expect lines "
+                   f"with PlayerX from {walked[0]} to {walked[-1]}); the replay runs with no drift")
 
     def run(self):
         replay = os.path.join(self.workdir, "held.replay")
         self.play(replay)
-        self.check(replay)
-
-    def close(self):
-        if self.game and self.game.poll() is None:
-            self.game.kill()
-            self.game.wait()
-        self.desktop.close()
+        self.held_across_the_shop(replay)
 
 
 def main():

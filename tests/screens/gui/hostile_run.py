@@ -28,9 +28,9 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, Failure, run_check, wait_for  # noqa: E402
-from whole_run import BATTLE, END, INTRO, MENU, SKIP_BUTTON, SURVIVAL_BUTTON, middle  # noqa: E402
+from check import Check, run_check, to_menu
+from desktop import Desktop, Failure, wait_for
+from layout import BATTLE, END, MENU, ON_THE_WALL, SURVIVAL_BUTTON, at, middle
 
 QUICK_END = 3  # seconds within which the game must have ended
 
@@ -66,44 +66,30 @@ def stacking(desktop):
     return [int(line.split()[0], 16) for line in text.splitlines() if line.strip().startswith("0x")]
 
 
-class HostileRun:
+class HostileRun(Check):
     def __init__(self, brennok):
-        self.workdir = tempfile.mkdtemp(prefix="brennok-hostile-gui.")
+        super().__init__(tempfile.mkdtemp(prefix="brennok-hostile-gui."))
         self.desktop = Desktop(self.workdir)
         self.program = make_program_folder(brennok, tempfile.mkdtemp(prefix="program.", dir=self.workdir))
         self.elsewhere = tempfile.mkdtemp(prefix="elsewhere.", dir=self.workdir)
         self.mix = os.path.join(self.workdir, "mix.raw")
         self.games = []
 
-    def check(self, condition, what):
-        if not condition:
-            raise Failure(what)
-        print(f"ok: {what}", flush=True)
-
     def start(self, disk_audio=False):
         env = dict(self.desktop.env)
         if disk_audio:
             env.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.mix)
-        game = subprocess.Popen([self.program], cwd=self.elsewhere, env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE)
+        game = self.desktop.start_game(self.program, cwd=self.elsewhere, env=env)
         self.games.append(game)
         return game
-
-    def window(self, caption, timeout=15):
-        return wait_for(f"the window '{caption}'", lambda: self.desktop.windows(caption), timeout)[0]
-
-    def to_menu(self):
-        self.window("Brennok")
-        self.desktop.click(*middle(INTRO, SKIP_BUTTON))
-        return self.window("Form2")
 
     def into_battle_and_bomb(self, game):
         d = self.desktop
         d.click(*middle(MENU, SURVIVAL_BUTTON))
-        self.window("Form3")
-        self.window("Form5", timeout=30)
+        d.window("Form3")
+        d.window("Form5")
         self.check(game.poll() is None, "the battle opens although the menu's video never opened")
-        d.move(BATTLE[0] + 30, BATTLE[1] + 30)  # the pointer brings the keyboard focus
+        d.move(*at(BATTLE, ON_THE_WALL))  # the pointer brings the keyboard focus
         time.sleep(0.3)
         d.press("q")
         time.sleep(3)  # the fuse and the blast
@@ -111,7 +97,7 @@ class HostileRun:
 
     def second_copy(self, game, menu):
         d = self.desktop
-        cover = subprocess.Popen(["xmessage", "-geometry", f"600x300+{MENU[0] + 100}+{MENU[1] + 100}",
+        cover = subprocess.Popen(["xmessage", "-geometry", "600x300+%d+%d" % at(MENU, (100, 100)),
                                   "a window over the game"], env=d.env, stdout=subprocess.DEVNULL,
                                  stderr=subprocess.DEVNULL)
         try:
@@ -127,7 +113,7 @@ class HostileRun:
             self.check("already running" in said and "front" in said,
                        f"a second copy says why it ends and that it asked the first to come forward ({said!r})")
             wait_for("the menu to come in front", lambda: stacking(d)[0] == int(menu), 5)
-            print("ok: the running copy brings its window in front", flush=True)
+            self.holds("the running copy brings its window in front")
             self.check(game.poll() is None, "the first copy runs on")
         finally:
             cover.kill()
@@ -145,21 +131,21 @@ class HostileRun:
         d = self.desktop
         # First run: from another folder, to the end screen.
         game = self.start(disk_audio=True)
-        menu = self.to_menu()
+        menu = to_menu(d)
         time.sleep(0.5)  # the intro's sound track has stopped
         start = os.path.getsize(self.mix) if os.path.exists(self.mix) else 0
         wait_for("the menu music", lambda: os.path.exists(self.mix) and loudest(self.mix, start) > 1000, 10)
-        print("ok: the menu music is heard although the game started in another folder", flush=True)
+        self.holds("the menu music is heard although the game started in another folder")
         self.second_copy(game, menu)
         self.into_battle_and_bomb(game)
-        self.window("Form10", timeout=180)
+        d.window("Form10", timeout=180)
         time.sleep(1)
-        d.click(END[0] + 500, END[1] + 200)
+        d.click(*at(END, (500, 200)))
         self.ended_quickly(game, "the click on the end screen")
 
         # Second run: SIGTERM in the battle after the bomb.
         game = self.start()
-        self.to_menu()
+        to_menu(d)
         self.into_battle_and_bomb(game)
         game.send_signal(signal.SIGTERM)
         self.ended_quickly(game, "SIGTERM")
@@ -169,7 +155,7 @@ class HostileRun:
             if game.poll() is None:
                 game.kill()
                 game.wait()
-        self.desktop.close()
+        super().close()
         shutil.rmtree(self.workdir, ignore_errors=True)
 
 

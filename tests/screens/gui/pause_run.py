@@ -15,81 +15,56 @@ import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, run_check, wait_for
+from check import Check, run_check, to_battle
+from desktop import Desktop, wait_for
+from layout import BATTLE, ON_THE_WALL, WALL, at, on_screen
 
-INTRO = (171, 115, 1007, 487)
-MENU = (171, 115, 1007, 487)
-BATTLE = (171, 115, 999, 487)
-SKIP_BUTTON = (824, 400, 120, 56)
-SURVIVAL_BUTTON = (56, 168, 249, 61)
-WALL = (0, 0, 300, 50)          # where no figure ever walks
 FLOOR = (0, 140, 999, 347)      # below the wave video's box: the player, the enemies
 WORD = (400, 200, 200, 90)      # around the middle, where the word is written
 VEIL_KEEPS = 96                 # of 255, the brightness the veil leaves
 
 
-def middle(screen, control):
-    return screen[0] + control[0] + control[2] // 2, screen[1] + control[1] + control[3] // 2
-
-
-def on_screen(rect):
-    return BATTLE[0] + rect[0], BATTLE[1] + rect[1], rect[2], rect[3]
-
-
-class PauseRun:
+class PauseRun(Check):
     def __init__(self, brennok):
-        self.workdir = tempfile.mkdtemp(prefix="brennok-pause.")
+        super().__init__(tempfile.mkdtemp(prefix="brennok-pause."))
         self.desktop = Desktop(self.workdir)
         self.brennok = brennok
-        self.game = None
-
-    def check(self, condition, what):
-        if not condition:
-            raise Failure(what)
-        print(f"ok: {what}", flush=True)
 
     def run(self):
         d = self.desktop
         self.game = d.start_game(self.brennok)
-        wait_for("the intro", lambda: d.windows("Brennok"), 30)
-        d.click(*middle(INTRO, SKIP_BUTTON))
-        wait_for("the menu", lambda: d.windows("Form2"), 30)
-        d.click(*middle(MENU, SURVIVAL_BUTTON))
-        wait_for("the battle", lambda: d.windows("Form5"), 30)
-        d.move(BATTLE[0] + 30, BATTLE[1] + 30)  # the pointer brings the keyboard focus
+        to_battle(d)
+        d.move(*at(BATTLE, ON_THE_WALL))  # the pointer brings the keyboard focus
         time.sleep(1.5)
-        wall = d.grab(*on_screen(WALL))
+        wall = d.grab(*on_screen(BATTLE, WALL))
 
         d.run("xdotool", "keydown", "d")
         time.sleep(0.5)
         d.press("p", hold=0.05)
         time.sleep(0.5)
-        standing = d.grab(*on_screen(FLOOR))
-        d.click(BATTLE[0] + 500, BATTLE[1] + 300)
+        standing = d.grab(*on_screen(BATTLE, FLOOR))
+        d.click(*at(BATTLE, (500, 300)))
         time.sleep(1.5)
-        self.check(d.grab(*on_screen(FLOOR)).differing_pixels(standing) == 0,
+        self.check(d.grab(*on_screen(BATTLE, FLOOR)).differing_pixels(standing) == 0,
                    "paused, nothing moves although D is held and the battle was clicked")
-        veiled = d.grab(*on_screen(WALL))
+        veiled = d.grab(*on_screen(BATTLE, WALL))
         expected = bytes((value * VEIL_KEEPS + 127) // 255 for value in wall.data)
         self.check(veiled.data == expected, "the veil darkens every pixel of the wall as the window layer does")
-        word = d.grab(*on_screen(WORD))
+        word = d.grab(*on_screen(BATTLE, WORD))
         light = sum(1 for i in range(0, len(word.data), 3) if min(word.data[i:i + 3]) > 200)
         self.check(light > 100, f"the word is written in the middle ({light} light pixels)")
 
         d.press("p", hold=0.05)
-        wait_for("the veil to go", lambda: d.grab(*on_screen(WALL)).differing_pixels(wall) == 0, 5)
-        print("ok: P again takes the veil away", flush=True)
-        moved = d.grab(*on_screen(FLOOR))
+        wait_for("the veil to go", lambda: d.grab(*on_screen(BATTLE, WALL)).differing_pixels(wall) == 0, 5)
+        self.holds("P again takes the veil away")
+        moved = d.grab(*on_screen(BATTLE, FLOOR))
         time.sleep(1)
-        self.check(d.grab(*on_screen(FLOOR)).differing_pixels(moved) > 0, "the player walks on")
+        self.check(d.grab(*on_screen(BATTLE, FLOOR)).differing_pixels(moved) > 0, "the player walks on")
         d.run("xdotool", "keyup", "d")
 
     def close(self):
         self.desktop.run("xdotool", "keyup", "d", check=False)
-        if self.game and self.game.poll() is None:
-            self.game.kill()
-            self.game.wait()
-        self.desktop.close()
+        super().close()
 
 
 def main():

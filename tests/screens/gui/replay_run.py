@@ -21,33 +21,22 @@ import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, run_check, wait_for
-
-INTRO = (171, 115)
-SKIP = (824 + 60, 400 + 28)
-SURVIVAL = (56 + 124, 168 + 30)
-BATTLE = (171, 115)
-SHOP = (247, 134)
-SHOP_BUY_ROW1 = (728 + 48, 100 + 16)
-SHOP_CLOSE = (800 + 20, 8 + 16)
-END = (171, 128)
+from check import Check, run_check, to_battle, to_menu
+from desktop import Desktop, Failure, wait_for
+from layout import BATTLE, END, SHOP, SHOP_BUY_ROW1, SHOP_CLOSE, at, middle
 
 
-class ReplayRun:
+class ReplayRun(Check):
     def __init__(self, brennok, sim):
+        super().__init__(tempfile.mkdtemp(prefix="brennok-replay."))
         self.brennok = brennok
         self.sim = sim
-        self.workdir = tempfile.mkdtemp(prefix="brennok-replay.")
         self.desktop = Desktop(self.workdir)
         self.busy = []
 
-    def at(self, screen, point):
-        return screen[0] + point[0], screen[1] + point[1]
-
-    def game_run(self, command, env, play):
+    def game_run(self, arguments, env, play):
         """Starts the game, lets `play` drive it to its end, and always reaps it; returns its status and what it wrote."""
-        game = subprocess.Popen(command, cwd=os.path.dirname(self.brennok), env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        game = self.desktop.start_game(self.brennok, *arguments, env=env)
         try:
             status = play(game)
         finally:
@@ -61,30 +50,26 @@ class ReplayRun:
         d = self.desktop
 
         def play(game):
-            wait_for("the intro", lambda: d.windows("Brennok"), 20)
-            d.click(*self.at(INTRO, SKIP))
-            wait_for("the menu", lambda: d.windows("Form2"), 20)
-            d.click(*self.at(INTRO, SURVIVAL))
-            wait_for("the battle", lambda: d.windows("Form5"), 30)
-            d.move(*self.at(BATTLE, (500, 150)))  # the pointer brings the keyboard focus
+            to_battle(d)
+            d.move(*at(BATTLE, (500, 150)))  # the pointer brings the keyboard focus
             time.sleep(0.5)
             d.press("a", hold=1.5)
             d.press("d", hold=2.5)
             # Firing at the enemies coming from the right, the aim moving.
-            d.move(*self.at(BATTLE, (800, 300)))
+            d.move(*at(BATTLE, (800, 300)))
             d.run("xdotool", "mousedown", "1")
             for x in range(800, 600, -20):
-                d.move(*self.at(BATTLE, (x, 290)))
+                d.move(*at(BATTLE, (x, 290)))
                 time.sleep(0.1)
             d.run("xdotool", "mouseup", "1")
             # The shop: a row clicked, then closed.
             d.press("e")
-            wait_for("the shop", lambda: d.windows("Form9"), 10)
-            d.click(*self.at(SHOP, SHOP_BUY_ROW1))
+            d.window("Form9", timeout=10)
+            d.click(*middle(SHOP, SHOP_BUY_ROW1))
             time.sleep(0.3)
-            d.click(*self.at(SHOP, SHOP_CLOSE))
+            d.click(*middle(SHOP, SHOP_CLOSE))
             wait_for("the shop to close", lambda: not d.windows("Form9"), 10)
-            d.move(*self.at(BATTLE, (500, 150)))
+            d.move(*at(BATTLE, (500, 150)))
             time.sleep(0.3)
             d.press("q")  # a bomb
             d.press("d", hold=1.0)
@@ -93,17 +78,17 @@ class ReplayRun:
             for _ in range(5):
                 if not d.windows("Form5"):
                     break
-                d.move(*self.at(BATTLE, (700, 300)))
+                d.move(*at(BATTLE, (700, 300)))
                 d.run("xdotool", "mousedown", "1", check=False)
                 time.sleep(0.4)
                 d.run("xdotool", "mouseup", "1", check=False)
                 time.sleep(0.6)
             wait_for("the battle to be lost", lambda: d.windows("Form10"), 120, interval=0.2)
             time.sleep(1)
-            d.click(*self.at(END, (500, 200)))
+            d.click(*at(END, (500, 200)))
             return game.wait(15)
 
-        status, errors = self.game_run([self.brennok, "--record", replay], d.env, play)
+        status, errors = self.game_run(["--record", replay], d.env, play)
         if status != 0:
             raise Failure(f"the game ended with status {status}: {errors[-2000:]}")
         return status
@@ -123,15 +108,14 @@ class ReplayRun:
             raise Failure(f"{what}: the replay does not state the whole state before its end")
         kinds = {line.split()[0] for line in written if line and not line.startswith("#")}
         size = os.path.getsize(replay)
-        print(f"ok: {what}: the replay ({size} bytes, {len(written)} lines, commands {sorted(kinds)}) "
-              f"runs in brennok-sim to the end with no drift", flush=True)
+        self.holds(f"{what}: the replay ({size} bytes, {len(written)} lines, commands {sorted(kinds)}) "
+                   f"runs in brennok-sim to the end with no drift")
         return written
 
     def watched_to_the_end(self, replay):
         d = self.desktop
         begun = time.monotonic()
-        game = subprocess.Popen([self.brennok, "--replay", replay], cwd=os.path.dirname(self.brennok),
-                                env=d.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        game = d.start_game(self.brennok, "--replay", replay)
         try:
             seen = wait_for("the end screen in the watched replay",
                             lambda: "end screen" if d.windows("Form10") else "exit" if game.poll() is not None else None,
@@ -144,8 +128,8 @@ class ReplayRun:
         if game.returncode != 0 or seen != "end screen":
             raise Failure(f"the watched replay ended with status {game.returncode}, {seen} first: "
                           f"{errors.decode(errors='replace')[-2000:]}")
-        print(f"ok: the replay watched in real windows reaches the end screen and ends with status 0 "
-              f"({time.monotonic() - begun:.1f} s)", flush=True)
+        self.holds(f"the replay watched in real windows reaches the end screen and ends with status 0 "
+                   f"({time.monotonic() - begun:.1f} s)")
 
     def keep_the_cores_busy(self):
         for _ in range(max(2, os.cpu_count() or 2)):
@@ -160,16 +144,14 @@ class ReplayRun:
         env = dict(d.env, XDG_DATA_HOME=blocker)
 
         def play(game):
-            wait_for("the intro without a replay folder", lambda: d.windows("Brennok"), 20)
-            d.click(*self.at(INTRO, SKIP))
-            wait_for("the menu without a replay folder", lambda: d.windows("Form2"), 20)
+            to_menu(d)
             game.terminate()
             return game.wait(15)
 
-        status, said = self.game_run([self.brennok], env, play)
+        status, said = self.game_run([], env, play)
         if status != 0 or said.count("cannot record this run") != 1:
             raise Failure(f"an unwritable replay folder: status {status}, the game wrote: {said[-1000:]}")
-        print("ok: with no replay folder the game says so once and plays on", flush=True)
+        self.holds("with no replay folder the game says so once and plays on")
 
     def run(self):
         self.unwritable_folder_does_not_stop_the_game()
@@ -195,7 +177,7 @@ class ReplayRun:
 
     def close(self):
         self.stop_the_busy()
-        self.desktop.close()
+        super().close()
 
 
 def main():

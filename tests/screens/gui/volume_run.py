@@ -15,15 +15,15 @@ when every check passes.
 
 import math
 import os
-import subprocess
 import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, run_check, wait_for
+from check import Check, run_check
+from desktop import Desktop, Failure, wait_for
+from layout import INTRO, at
 from sound_levels import FRAME_BYTES, RATE, levels, onset
 
-INTRO = (171, 115, 1007, 487)
 # The part of the intro compared between runs, in seconds from its first sound.
 COMPARED = (1.0, 5.0)
 # The intro's timer: this many seconds of game time after the game starts at
@@ -37,18 +37,11 @@ def offset(seconds):
     return int(seconds * RATE) * FRAME_BYTES
 
 
-class VolumeRun:
+class VolumeRun(Check):
     def __init__(self, brennok):
-        self.workdir = tempfile.mkdtemp(prefix="brennok-volume.")
+        super().__init__(tempfile.mkdtemp(prefix="brennok-volume."))
         self.brennok = brennok
-        self.game = None
         self.started = None
-        self.desktop = None
-
-    def check(self, condition, what):
-        if not condition:
-            raise Failure(what)
-        print(f"ok: {what}", flush=True)
 
     def play(self, name, *arguments):
         """Starts the game with the sound going to a file of its own; returns the file."""
@@ -57,8 +50,8 @@ class VolumeRun:
             self.desktop.close()
         self.desktop = Desktop(self.workdir, sound_file=sound)
         self.started = time.monotonic()
-        self.game = subprocess.Popen([self.brennok, *arguments], cwd=os.path.dirname(self.brennok),
-                                     env=self.desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.game = self.desktop.start_game(self.brennok, *arguments)
+
         def intro():
             if self.game.poll() is not None:
                 raise Failure(f"the game ended before its intro showed (status {self.game.returncode}): "
@@ -75,18 +68,13 @@ class VolumeRun:
     def compared(self, sound):
         """The levels of the compared part of the intro, once it is written."""
         def first_sound():
-            at = onset(sound) if os.path.exists(sound) else None
-            return None if at is None else [at]
+            found = onset(sound) if os.path.exists(sound) else None
+            return None if found is None else [found]
 
         start = wait_for("the intro's first sound", first_sound, 20)[0]
         print(f"the intro's first sound {start / offset(1):.2f} s after the device opened", flush=True)
         self.written(sound, COMPARED[1], start)
         return levels(sound, *(start + offset(seconds) for seconds in COMPARED))
-
-    def stop(self):
-        if self.game and self.game.poll() is None:
-            self.game.kill()
-            self.game.wait()
 
     def listen_after(self, sound, seconds=1.5):
         """The next `seconds` of sound the device writes, from half a second
@@ -112,7 +100,7 @@ class VolumeRun:
         print(f"volume 100: {loud.report()}", flush=True)
         self.check(loud.rms_dbfs > -40, f"the intro is heard at volume 100 ({loud.rms_dbfs:.1f} dBFS)")
         d = self.desktop
-        d.move(INTRO[0] + 500, INTRO[1] + 200)  # the pointer brings the keyboard focus
+        d.move(*at(INTRO, (500, 200)))  # the pointer brings the keyboard focus
         time.sleep(0.2)
         d.press("m")
         muted = self.listen_after(full)
@@ -121,25 +109,20 @@ class VolumeRun:
         back = self.listen_after(full)
         self.check(back.rms_dbfs > -40, f"M again brings the sound back ({back.report()})")
         self.intro_goes_on()
-        self.stop()
+        self.stop_game()
 
         half = self.play("half", "--volume", "50")
         quiet = self.compared(half)
         print(f"volume 50: {quiet.report()}", flush=True)
         drop = loud.rms_dbfs - quiet.rms_dbfs
         self.check(abs(drop - 20 * math.log10(2)) < 1.0, f"--volume 50 is 6 dB quieter (by {drop:.2f} dB)")
-        self.stop()
+        self.stop_game()
 
         silent = self.play("muted", "--mute")
         self.written(silent, COMPARED[1])
         nothing = levels(silent, 0, offset(COMPARED[1]))
         self.check(nothing.peak == 0, f"--mute is silence ({nothing.report()})")
-        self.stop()
-
-    def close(self):
-        self.stop()
-        if self.desktop:
-            self.desktop.close()
+        self.stop_game()
 
 
 def main():

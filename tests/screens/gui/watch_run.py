@@ -22,11 +22,11 @@ import sys
 import tempfile
 import time
 
-from desktop import Desktop, Failure, run_check, wait_for
+from check import Check, run_check
+from desktop import Desktop, Failure, wait_for
+from layout import BATTLE, INTRO, at
 
-BATTLE = (171, 115)              # the battle window's client area on the screen
-INTRO = (171, 115)
-INTRO_SKIP = (171 + 880, 115 + 425)
+SKIP = (880, 425)                # where the replay clicks the intro's skip button
 POINTER = (500, 250)             # where the replay leaves its pointer on the battle
 POINTER_YELLOW = (255, 221, 0)   # its rings' colour
 REPLAY_MS = 7960                 # the replay's game time, to its last line
@@ -37,11 +37,11 @@ start intro
 wait 800
 mouse move Form1 600 300
 wait 200
-mouse move Form1 880 425
+mouse move Form1 {SKIP[0]} {SKIP[1]}
 wait 300
-mouse down Form1 880 425
+mouse down Form1 {SKIP[0]} {SKIP[1]}
 wait 80
-mouse up Form1 880 425
+mouse up Form1 {SKIP[0]} {SKIP[1]}
 expect Form1 hidden Form2 visible
 wait 700
 mouse move Form2 150 200
@@ -83,18 +83,12 @@ BAD_FILES = [
 ]
 
 
-class WatchRun:
+class WatchRun(Check):
     def __init__(self, brennok):
-        self.workdir = tempfile.mkdtemp(prefix="brennok-watch.")
+        super().__init__(tempfile.mkdtemp(prefix="brennok-watch."))
         self.desktop = Desktop(self.workdir)
         self.brennok = brennok
-        self.game = None
         self.data = os.path.join(self.workdir, "data")  # where a replay would be recorded
-
-    def check(self, condition, what):
-        if not condition:
-            raise Failure(what)
-        print(f"ok: {what}", flush=True)
 
     def file(self, name, content):
         path = os.path.join(self.workdir, name)
@@ -103,8 +97,8 @@ class WatchRun:
         return path
 
     def start(self, path):
-        self.game = subprocess.Popen([self.brennok, "--replay", path], cwd=os.path.dirname(self.brennok),
-                                     env=dict(self.desktop.env, XDG_DATA_HOME=self.data), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.game = self.desktop.start_game(self.brennok, "--replay", path,
+                                            env=dict(self.desktop.env, XDG_DATA_HOME=self.data))
         return self.game
 
     def finish(self, timeout):
@@ -119,7 +113,7 @@ class WatchRun:
         return sum(1 for i in range(0, len(region.data), 3) if min(region.data[i:i + 3]) > 200)
 
     def pointer_shown(self):
-        x, y = BATTLE[0] + POINTER[0], BATTLE[1] + POINTER[1]
+        x, y = at(BATTLE, POINTER)
         region = self.desktop.grab(x - 8, y - 8, 17, 17)
         # The dot's yellow ring two pixels out, the outer ring six out.
         return all(region.pixel(8 + dx, 8 + dy) == POINTER_YELLOW for dx, dy in ((2, 0), (0, -2), (6, 0), (0, 6)))
@@ -129,7 +123,7 @@ class WatchRun:
         begun = time.monotonic()
         self.start(self.file("replay.txt", REPLAY))
         wait_for("the pointer on the battle", self.pointer_shown, 30)
-        print("ok: the replay's pointer is drawn where the replay put it", flush=True)
+        self.holds("the replay's pointer is drawn where the replay put it")
         status, errors = self.finish(30)
         took = time.monotonic() - begun
         self.check(status == 0 and "drift:" not in errors, f"the replay plays to its end and exits 0 ({status}: {errors})")
@@ -141,8 +135,8 @@ class WatchRun:
         self.start(self.file("drifting.txt", DRIFTING))
         # The game stands where it drifted, the message under the veil, until
         # the viewer closes the window.
-        intro = wait_for("the intro", lambda: d.windows("Brennok"), 30)[0]
-        noticed = lambda: self.light_pixels(d.grab(INTRO[0], INTRO[1] + 230, 1007, 26)) > 300
+        intro = d.window("Brennok")
+        noticed = lambda: self.light_pixels(d.grab(*at(INTRO, (0, 230)), INTRO[2], 26)) > 300
         wait_for("the drift's message over the intro", noticed, 30)
         time.sleep(1)
         self.check(self.game.poll() is None and noticed(), "a drifted replay stands with its message in the window")
@@ -152,8 +146,8 @@ class WatchRun:
                    f"closing it ends it with status 3 and the drift ({status}: {errors.strip()})")
 
         self.start(self.file("long.txt", LONG_INTRO))
-        intro = wait_for("the intro", lambda: d.windows("Brennok"), 30)[0]
-        d.click(*INTRO_SKIP)
+        intro = d.window("Brennok")
+        d.click(*at(INTRO, SKIP))
         d.press("p", hold=0.05)
         time.sleep(1)
         self.check(d.windows("Brennok") and not d.windows("Form2"), "the viewer's click and keys change nothing")
@@ -173,12 +167,6 @@ class WatchRun:
             status, errors = self.finish(30)
             self.check(status == 1 and errors.startswith(f"brennok: cannot read {path}: "),
                        f"a {name} file: status 1, {errors.strip()}")
-
-    def close(self):
-        if self.game and self.game.poll() is None:
-            self.game.kill()
-            self.game.wait()
-        self.desktop.close()
 
 
 def main():

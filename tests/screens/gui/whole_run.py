@@ -26,30 +26,12 @@ import sys
 import tempfile
 import time
 
+from check import Check, report
 from desktop import Desktop, Failure, Region, Simulator, wait_for
+from layout import (BATTLE, CLIP_BAR, END, END_VIDEO, EXIT_BUTTON, HINT_BOX, INTRO, LOADING, LOADING_TITLE, MENU,
+                    MONEY, ON_THE_WALL, SHOP, SHOP_BUY_ROW1, SHOP_CLOSE, SHOP_REFUSAL, SKIP_BUTTON, SURVIVAL_BUTTON,
+                    WALL, at, middle, on_screen, whole)
 from sound_levels import levels
-
-# Client areas on the desktop: left, top, width, height.
-INTRO = (171, 115, 1007, 487)
-MENU = (171, 115, 1007, 487)
-LOADING = (171, 115, 999, 487)
-BATTLE = (171, 115, 999, 487)
-SHOP = (247, 134, 844, 449)
-END = (171, 128, 1000, 464)
-
-# Controls, in client pixels of their screen.
-SKIP_BUTTON = (824, 400, 120, 56)
-SURVIVAL_BUTTON = (56, 168, 249, 61)
-EXIT_BUTTON = (56, 280, 249, 61)
-HINT_BOX = (568, 208, 403, 114)
-LOADING_BAR = (64, 416, 878, 40)
-MONEY = (840, 16, 137, 33)
-CLIP_BAR = (440, 440, 509, 29)
-BATTLE_TOP_LEFT = (0, 0, 300, 50)  # sewer wall, where no figure ever walks
-SHOP_REFUSAL = (280, 16, 513, 33)
-SHOP_BUY_ROW1 = (728, 100, 97, 33)
-SHOP_CLOSE = (800, 8, 41, 33)
-END_VIDEO = (56, 0, 944, 464)
 
 MENU_SCRIPT = "start intro\nclick Form1 Picture2"
 
@@ -76,46 +58,37 @@ def nearest(shown, videos):
     return min(videos, key=lambda name: sum(min(distance(s, v) for v in videos[name]) for s in shown))
 
 
-def middle(screen, control):
-    return screen[0] + control[0] + control[2] // 2, screen[1] + control[1] + control[3] // 2
-
-
 # A second of the battle's sound (RMS) must lie between these, in dBFS.
 SANE_LEVEL = (-30.0, -12.0)
 FIRING_SECONDS = 12  # the first wave's sting plays 5 s into the battle
 
 
-class WholeRun:
+class WholeRun(Check):
+    screen_at_failure = True
+
     def __init__(self, brennok, sim, shots, window_manager=False, sound=False):
-        self.workdir = tempfile.mkdtemp(prefix="brennok-gui.")
+        super().__init__(tempfile.mkdtemp(prefix="brennok-gui."))
         self.sound_file = os.path.join(self.workdir, "sound.raw") if sound else None
         self.window_manager = window_manager
         self.desktop = Desktop(self.workdir, window_manager, self.sound_file)
         self.sim = Simulator(sim, self.workdir)
         self.brennok = brennok
         self.shots = shots
-        self.game = None
-
-    def check(self, condition, what):
-        if not condition:
-            raise Failure(what)
-        print(f"ok: {what}", flush=True)
 
     def screen_matches(self, screen, control, reference, what, timeout=10):
         """Waits until the control's rectangle on screen equals the reference snapshot's."""
-        x, y, w, h = control
-        expected = reference.crop(x, y, w, h)
+        expected = reference.crop(*control)
         last = [None]
 
         def same():
-            last[0] = self.desktop.grab(screen[0] + x, screen[1] + y, w, h).differing_pixels(expected)
+            last[0] = self.desktop.grab(*on_screen(screen, control)).differing_pixels(expected)
             return last[0] == 0
 
         try:
             wait_for(what, same, timeout)
         except Failure:
-            raise Failure(f"{what}: {last[0]} of {w * h} pixels differ from the game's own snapshot")
-        print(f"ok: {what}", flush=True)
+            raise Failure(f"{what}: {last[0]} of {control[2] * control[3]} pixels differ from the game's own snapshot")
+        self.holds(what)
 
     def window_of(self, caption, geometry, timeout=15):
         def shown():
@@ -132,7 +105,7 @@ class WholeRun:
 
     def gone(self, caption, timeout=10):
         wait_for(f"the window '{caption}' to go", lambda: not self.desktop.windows(caption), timeout)
-        print(f"ok: '{caption}' is no longer shown", flush=True)
+        self.holds(f"'{caption}' is no longer shown")
 
     def shoot(self, name, screen):
         if self.shots:
@@ -167,7 +140,7 @@ class WholeRun:
         self.screen_matches(INTRO, SKIP_BUTTON, intro, "the intro shows its skip button")
         d.move(*middle(INTRO, SKIP_BUTTON))
         self.screen_matches(INTRO, SKIP_BUTTON, ref["intro lit"], "the skip button lights up under the pointer")
-        d.move(INTRO[0] + 500, INTRO[1] + 200)
+        d.move(*at(INTRO, (500, 200)))
         self.screen_matches(INTRO, SKIP_BUTTON, intro, "the skip button goes out over the video")
         time.sleep(4)  # let the video reach its title for the picture; the intro lasts 17 s
         self.shoot("intro.png", INTRO)
@@ -193,21 +166,21 @@ class WholeRun:
         d.click(*middle(MENU, SURVIVAL_BUTTON))
         self.window_of("Form3", LOADING)
         self.gone("Form2")
-        self.screen_matches(LOADING, (0, 0, 300, 200), ref["loading"], "the loading screen shows the title artwork")
+        self.screen_matches(LOADING, LOADING_TITLE, ref["loading"], "the loading screen shows the title artwork")
         battle_window = self.window_of("Form5", BATTLE)
         self.gone("Form3")
         battle = ref["battle"]
-        self.screen_matches(BATTLE, BATTLE_TOP_LEFT, battle, "the battle shows the sewer")
+        self.screen_matches(BATTLE, WALL, battle, "the battle shows the sewer")
         self.screen_matches(BATTLE, MONEY, battle, "the battle shows the money")
         self.screen_matches(BATTLE, CLIP_BAR, battle, "the battle shows the full clip bar")
         self.shoot("battle.png", BATTLE)
 
         # E opens the shop in front of the running battle.
-        d.move(BATTLE[0] + 30, BATTLE[1] + 30)  # the pointer brings the keyboard focus
+        d.move(*at(BATTLE, ON_THE_WALL))  # the pointer brings the keyboard focus
         time.sleep(0.2)
         d.press("e")
         self.window_of("Form9", SHOP)
-        self.screen_matches(SHOP, (0, 0, SHOP[2], SHOP[3]), ref["shop"], "the shop shows in front of the battle")
+        self.screen_matches(SHOP, whole(SHOP), ref["shop"], "the shop shows in front of the battle")
         self.check(battle_window in d.windows("Form5"), "the battle stays open behind the shop")
         self.shoot("shop.png", SHOP)
         self.shop_stays_in_front(battle_window, d.windows("Form9")[0], ref["shop"])
@@ -219,20 +192,20 @@ class WholeRun:
         self.screen_matches(SHOP, SHOP_BUY_ROW1, refused, "\"Купить\" is red under the pointer")
         d.click(*middle(SHOP, SHOP_CLOSE))
         self.gone("Form9")
-        d.move(BATTLE[0] + 30, BATTLE[1] + 30)
+        d.move(*at(BATTLE, ON_THE_WALL))
 
         # Standing still loses the battle; the end screen plays the loss video.
         self.window_of("Form10", END, timeout=180)
         self.gone("Form5")
         self.check(not d.windows("Form9"), "the shop is closed with the battle")
-        video = (END[0] + END_VIDEO[0], END[1] + END_VIDEO[1], END_VIDEO[2], END_VIDEO[3])
+        video = on_screen(END, END_VIDEO)
         wait_for("the loss video", lambda: max(d.grab(*video).mean()) > 8, 15)
         shown = [d.grab(*video).mean() for _ in range(4) if time.sleep(0.5) is None]
         self.check(nearest(shown, endings) == "dead", "the end screen plays the loss video")
         self.check(self.game.poll() is None, "the game waits for a click on the end screen")
 
         # A click on the video ends the program.
-        d.click(END[0] + 500, END[1] + 200)
+        d.click(*at(END, (500, 200)))
         try:
             status = self.game.wait(15)
         except Exception:
@@ -240,7 +213,7 @@ class WholeRun:
         errors = self.game.stderr.read().decode(errors="replace")
         self.check(status == 0, f"the game ends with status 0 (got {status}; it wrote: {errors[-4000:]})")
         wait_for("every window to close", lambda: not d.windows(pid=self.game.pid), 5)
-        print("ok: no window of the game is left", flush=True)
+        self.holds("no window of the game is left")
         # A battle lost by standing still lasts about 19 s: what needs more
         # time in battle runs in games of its own.
         if self.window_manager:
@@ -284,7 +257,7 @@ class WholeRun:
         """Under the window manager: keys with the shop focused, the frames' close rules, minimising."""
         d = self.desktop
         battle_window = self.straight_to_battle()
-        d.move(BATTLE[0] + 30, BATTLE[1] + 30)
+        d.move(*at(BATTLE, ON_THE_WALL))
         time.sleep(0.2)
         d.press("e")
         shop_window = self.window_of("Form9", SHOP)
@@ -311,7 +284,7 @@ class WholeRun:
     def sound_of_firing(self):
         """Fires at the wall through the first wave's sting; the sound stays clean and sane."""
         d = self.desktop
-        d.move(BATTLE[0] + 30, BATTLE[1] + 30)  # the sewer wall: no figure to hit
+        d.move(*at(BATTLE, ON_THE_WALL))  # the sewer wall: no figure to hit
         start = os.path.getsize(self.sound_file)
         d.run("xdotool", "mousedown", "1")
         time.sleep(FIRING_SECONDS)
@@ -329,10 +302,10 @@ class WholeRun:
     def shop_stays_in_front(self, battle_window, shop_window, shop):
         """A click on the battle and E keep the shop in front; covered, E brings it back."""
         d = self.desktop
-        d.click(BATTLE[0] + 30, BATTLE[1] + 30)  # a shot at the wall, beside the shop
+        d.click(*at(BATTLE, ON_THE_WALL))  # a shot at the wall, beside the shop
         time.sleep(0.3)
         d.press("e")
-        self.screen_matches(SHOP, (0, 0, SHOP[2], SHOP[3]), shop, "after a click on the battle and E the shop is in front")
+        self.screen_matches(SHOP, whole(SHOP), shop, "after a click on the battle and E the shop is in front")
         if self.window_manager:
             active = d.run("xdotool", "getactivewindow", check=False).strip()
             self.check(active == battle_window, "E with the shop in front changes nothing: the battle keeps the focus")
@@ -340,13 +313,12 @@ class WholeRun:
         # keeps it below): E brings the shop back in front.
         d.run("xdotool", "windowraise", battle_window)
         if not self.window_manager:
-            x, y, w, h = SHOP_BUY_ROW1
-            wait_for("the battle to cover the shop", lambda: d.grab(SHOP[0] + x, SHOP[1] + y, w, h).differing_pixels(
-                shop.crop(x, y, w, h)) > 0, 5)
-        d.move(BATTLE[0] + 30, BATTLE[1] + 30)
+            wait_for("the battle to cover the shop", lambda: d.grab(*on_screen(SHOP, SHOP_BUY_ROW1)).differing_pixels(
+                shop.crop(*SHOP_BUY_ROW1)) > 0, 5)
+        d.move(*at(BATTLE, ON_THE_WALL))
         time.sleep(0.2)
         d.press("e")
-        self.screen_matches(SHOP, (0, 0, SHOP[2], SHOP[3]), shop, "E brings the covered shop to the front")
+        self.screen_matches(SHOP, whole(SHOP), shop, "E brings the covered shop to the front")
         self.check(shop_window in d.windows("Form9"), "the shop is the same window")
 
     def keys_work_while_the_shop_has_the_focus(self, shop_window, battle):
@@ -356,12 +328,11 @@ class WholeRun:
         left_part = (0, 200, SHOP[0] - BATTLE[0], 260)
         d.run("xdotool", "keydown", "a")
         try:
-            wait_for("the player walking out from under the shop", lambda: self.desktop.grab(
-                BATTLE[0] + left_part[0], BATTLE[1] + left_part[1], left_part[2], left_part[3]).differing_pixels(
-                battle.crop(*left_part)) > 500, 10)
+            wait_for("the player walking out from under the shop", lambda: d.grab(
+                *on_screen(BATTLE, left_part)).differing_pixels(battle.crop(*left_part)) > 500, 10)
         finally:
             d.run("xdotool", "keyup", "a")
-        print("ok: keys reach the battle while the shop has the focus", flush=True)
+        self.holds("keys reach the battle while the shop has the focus")
 
     def close_frame(self, window):
         """Closes a window through its frame, as the player does: activate it and press Alt+F4."""
@@ -378,7 +349,7 @@ class WholeRun:
         """Minimises the window just as the pointer comes in, and brings it back, again and again."""
         d = self.desktop
         for _ in range(times):
-            d.run("xdotool", "mousemove", "5", "5", "mousemove", str(screen[0] + 529), str(screen[1] + 185),
+            d.run("xdotool", "mousemove", "5", "5", "mousemove", *map(str, at(screen, (529, 185))),
                   "windowminimize", window, check=False)
             time.sleep(0.1)
             d.run("xdotool", "windowactivate", "--sync", window, check=False)
@@ -392,7 +363,7 @@ class WholeRun:
             return window in d.windows(pid=self.game.pid) and d.geometry(window) == screen
 
         wait_for("the window back at its place", back, 10, interval=0.3)
-        print(f"ok: minimised {times} times as the pointer entered, the game runs on in place", flush=True)
+        self.holds(f"minimised {times} times as the pointer entered, the game runs on in place")
 
     def second_copy_ends_at_once(self):
         d = self.desktop
@@ -412,12 +383,6 @@ class WholeRun:
         self.check(not seen, "a second copy shows no window")
         self.check(self.game.poll() is None, "the first copy runs on")
 
-    def close(self):
-        if self.game and self.game.poll() is None:
-            self.game.kill()
-            self.game.wait()
-        self.desktop.close()
-
 
 def main():
     parser = argparse.ArgumentParser(usage=__doc__)
@@ -427,23 +392,9 @@ def main():
     parser.add_argument("sim")
     parser.add_argument("shots", nargs="?")
     args = parser.parse_args()
-    run = WholeRun(os.path.abspath(args.brennok), os.path.abspath(args.sim),
-                   os.path.abspath(args.shots) if args.shots else None, args.window_manager, args.sound)
-    try:
-        run.run()
-    except Failure as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        if run.game and run.game.poll() is None:
-            run.desktop.save_png(os.path.join(run.workdir, "failure.png"), 0, 0, 1280, 800)
-            print(f"screen at the failure: {run.workdir}/failure.png", file=sys.stderr)
-        elif run.game:
-            errors = run.game.stderr.read().decode(errors="replace")
-            print(f"the game had ended with status {run.game.returncode}: {errors[-2000:]}", file=sys.stderr)
-        return 1
-    finally:
-        run.close()
-    print("PASSED: the whole run")
-    return 0
+    return report(WholeRun(os.path.abspath(args.brennok), os.path.abspath(args.sim),
+                           os.path.abspath(args.shots) if args.shots else None, args.window_manager, args.sound),
+                  "the whole run")
 
 
 if __name__ == "__main__":
