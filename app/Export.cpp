@@ -280,7 +280,7 @@ int ExportReplay(const ExportRequest& request, std::ostream& errors) {
     exported.media.CatchUp(pacer.FrameMicros(frames) + 1000);
   }
   if (stop_signal) {
-    std::fputs("\nbrennok: export stopped; no video written\n", stderr);
+    errors << "\nbrennok: export stopped; no video written\n";
     return 128 + stop_signal;
   }
   if (status != 0) {
