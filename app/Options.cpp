@@ -14,6 +14,7 @@ constexpr int kBattleBottom = 115 + 487;
 const char* const kOptionsUsage =
     "usage: brennok [--scale 1-4] [--volume 0-100] [--mute] [--record FILE | --no-record]\n"
     "       brennok [--scale 1-4] [--volume 0-100] [--mute] --replay FILE\n"
+    "       brennok [--scale 1-4] [--volume 0-100] [--mute] --export FILE OUT\n"
     "       brennok --help | --version";
 
 const char* const kHelpText =
@@ -45,6 +46,13 @@ const char* const kHelpText =
     "  --no-record         write no replay\n"
     "  --replay FILE       watch a replay in the game's windows instead of\n"
     "                      playing; nothing is recorded or kept\n"
+    "  --export FILE OUT   write the replay FILE (or a brennok-sim script) as a\n"
+    "                      video with its sound into OUT, without windows, at\n"
+    "                      30 pictures a second; OUT's extension picks the kind:\n"
+    "                      .webm (VP9 and Opus), .mp4 (H.264 and AAC) or .mkv\n"
+    "                      (FFV1 and FLAC, lossless); --scale, --volume and\n"
+    "                      --mute apply (1, 100 and on unless given), nothing\n"
+    "                      is recorded or kept\n"
     "  --help              show this help and end\n"
     "  --version           show the version and end\n"
     "\n"
@@ -56,9 +64,13 @@ const char* const kHelpText =
     "\n"
     "Exit status:\n"
     "  0  the game ended, or a replay was watched to its end or closed\n"
-    "  1  no display to open the windows on, or a replay that cannot be read\n"
-    "  2  a wrong option, or a file given to --replay that is not a replay\n"
-    "  3  the replay watched differs from the recording\n";
+    "  1  no display to open the windows on, a replay that cannot be read, or\n"
+    "     a video that cannot be written\n"
+    "  2  a wrong option, or a file given to --replay or --export that is not a\n"
+    "     replay\n"
+    "  3  the replay watched or exported differs from the recording\n"
+    "  130, 143  an export stopped by Ctrl-C or a termination signal (no file\n"
+    "     is left)\n";
 
 Options ReadOptions(std::span<const char* const> arguments, const char* scale_variable) {
   Options options;
@@ -91,6 +103,16 @@ Options ReadOptions(std::span<const char* const> arguments, const char* scale_va
         options.no_record = true;
       continue;
     }
+    if (name == "--export") {
+      if (!value && i + 1 < arguments.size()) value = arguments[++i];
+      if (!value || value->empty() || i + 1 >= arguments.size() || *arguments[i + 1] == '\0') {
+        options.error = "--export takes a replay and the video file to write";
+        return options;
+      }
+      options.export_replay = *value;
+      options.export_video = arguments[++i];
+      continue;
+    }
     if (name != "--record" && name != "--replay" && name != "--scale" && name != "--volume") {
       options.error = "unknown option \"" + std::string(name) + "\"";
       return options;
@@ -116,6 +138,8 @@ Options ReadOptions(std::span<const char* const> arguments, const char* scale_va
     options.error = "--record and --no-record cannot go together";
   else if (!options.replay_file.empty() && !options.record_file.empty())
     options.error = "a replay being watched is never recorded: --replay and --record cannot go together";
+  else if (!options.export_replay.empty() && (!options.replay_file.empty() || !options.record_file.empty() || options.no_record))
+    options.error = "--export goes with none of --replay, --record and --no-record";
   return options;
 }
 

@@ -6,6 +6,7 @@
 //   --record FILE   write this run's replay to FILE instead of the replay folder
 //   --no-record     record no replay
 //   --replay FILE   watch the replay FILE in the game's windows instead of playing
+//   --export FILE OUT  write the replay FILE as the video file OUT (app/Export.h)
 //   --help          what HelpText() says, and nothing else
 //   --version       the game's version, and nothing else
 //
@@ -31,6 +32,8 @@ struct Options {
   std::string record_file;
   bool no_record = false;
   std::string replay_file;  // not empty: watch this replay
+  std::string export_replay;  // not empty: write this replay as the video file export_video
+  std::string export_video;
   bool help = false;     // show the help and end
   bool version = false;  // show the version and end
   std::string error;     // not empty when the command line could not be read

@@ -10,13 +10,15 @@
 // recorded as a replay (replay/Recorder.h, replay/ReplayFile.h) unless the player
 // says otherwise; a copy that finds another running records nothing.
 // With --replay FILE it records nothing and shows that replay instead
-// (replay/Watch.h), ending with the replay's exit status.
+// (replay/Watch.h), ending with the replay's exit status. With --export
+// FILE OUT it opens no window and writes the replay as a video (app/Export.h).
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -26,6 +28,7 @@
 #include "assets/Pictures.h"
 #include "game/BuildVersion.h"
 #include "app/DataFolder.h"
+#include "app/Export.h"
 #include "game/Game.h"
 #include "app/Options.h"
 #include "replay/Recorder.h"
@@ -61,6 +64,14 @@ std::string UtcTime(std::time_t time) {
   return text;
 }
 
+// The executable's own folder, asked of the kernel as SDL asks it (an export
+// starts no SDL).
+std::string ExecutableFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string(".") : program.parent_path().string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,6 +84,13 @@ int main(int argc, char** argv) {
   if (options.help || options.version) {
     std::fputs(options.help ? kHelpText : ("brennok " + std::string(BuildVersion()) + "\n").c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (!options.export_replay.empty()) {
+    const ExportRequest request{options.export_replay, options.export_video,
+                                DataFolder(ExecutableFolder(), BRENNOK_DATA_FROM_PROGRAM),
+                                options.chosen.scale.value_or(options.environment_scale.value_or(1)),
+                                options.chosen.volume.value_or(100), options.chosen.mute.value_or(false)};
+    return ExportReplay(request, std::cerr);
   }
   const bool watching = !options.replay_file.empty();
   SettingsFile settings_file(SettingsFile::Path(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));

@@ -101,8 +101,9 @@ void Limiter::Process(float* samples, std::size_t frames) {
   }
 }
 
-AudioMixer::AudioMixer(const GameClock* clock)
+AudioMixer::AudioMixer(const GameClock* clock, Output output)
     : clock_(clock ? std::optional<GameClock>(*clock) : std::nullopt) {
+  if (output == Output::kCaller) return;
   snd_lib_error_set_handler(IgnoreAlsaError);
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Brennok");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

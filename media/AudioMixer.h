@@ -104,10 +104,15 @@ class Limiter {
 
 class AudioMixer {
  public:
-  // Opens the default sound device; without one the mixer stays silent.
-  // While `clock` (if any) is paused the device plays silence and every voice
-  // keeps its place; the mixer keeps a copy of the clock.
-  explicit AudioMixer(const GameClock* clock = nullptr);
+  // Who drains the mix: the default sound device, or the mixer's owner
+  // calling Mix() itself (writing the sound into a file, at its own pace).
+  enum class Output { kDevice, kCaller };
+
+  // With kDevice, opens the default sound device; without one the mixer
+  // stays silent. While `clock` (if any) is paused the device plays silence
+  // and every voice keeps its place; the mixer keeps a copy of the clock.
+  // With kCaller no device is opened and HasDevice() is false.
+  explicit AudioMixer(const GameClock* clock = nullptr, Output output = Output::kDevice);
   // Closes the device if no one did.
   ~AudioMixer();
   AudioMixer(const AudioMixer&) = delete;
@@ -140,7 +145,8 @@ class AudioMixer {
   // Fills `out` with `frames` stereo frames of the mix as 16-bit samples and
   // drops the voices that are over. The mix passes the limiter first, so it
   // reaches the output Limiter::kLookahead frames later and never at full
-  // scale; the volume applies after it. The device's callback calls it.
+  // scale; the volume applies after it. The device's callback calls it, or the
+  // owner of a mixer without a device.
   void Mix(std::int16_t* out, std::size_t frames);
 
  private:

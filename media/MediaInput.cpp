@@ -76,11 +76,6 @@ void LogMediaFile(std::string_view path, std::string_view why) {
   developer_log::Write("media file " + std::string(path), why);
 }
 
-std::string FfmpegMessage(int error) {
-  char message[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(error, message, sizeof message);
-  return message;
-}
 
 // Opens `path` if it is a regular file. Opening without blocking means a
 // named pipe without a writer is never waited for; it is refused right after.
@@ -120,6 +115,12 @@ void FreeReader(AVIOContext* io) {
 }
 
 }  // namespace
+
+std::string FfmpegMessage(int error) {
+  char message[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(error, message, sizeof message);
+  return message;
+}
 
 void FormatCloser::operator()(AVFormatContext* context) const {
   AVIOContext* io = context->pb;

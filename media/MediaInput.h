@@ -65,6 +65,9 @@ using CodecPtr = std::unique_ptr<AVCodecContext, CodecCloser>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
 
+// FFmpeg's words for its error code `error`.
+std::string FfmpegMessage(int error);
+
 // Opens the regular file `path` and reads its stream information; null on any
 // failure or once `stop` is set. `stop` must outlive the returned context.
 // FFmpeg's messages are switched off first: the game keeps the terminal quiet.

@@ -41,6 +41,19 @@ bool SameVerb(std::string_view word, std::string_view verb) {
 
 }  // namespace
 
+std::optional<SoundCommand> ReadSoundCommand(std::string_view command) {
+  const auto words = Words(command);
+  if (words.size() != 2) return std::nullopt;
+  if (SameVerb(words[0], "play")) return SoundCommand{true, std::string(words[1])};
+  if (SameVerb(words[0], "close")) return SoundCommand{false, std::string(words[1])};
+  return std::nullopt;
+}
+
+std::pair<std::string, std::string> SoundFiles(const std::string& name, const std::string& program_folder) {
+  const bool bare = name.find('/') == std::string::npos;
+  return {name, bare && !program_folder.empty() ? program_folder + "/" + name : std::string()};
+}
+
 PlaybackMedia::PlaybackMedia(const GameClock& clock, std::string program_folder,
                              std::shared_ptr<MediaWorkers> workers)
     : clock_(clock),
@@ -56,14 +69,13 @@ PlaybackMedia::~PlaybackMedia() {
 }
 
 void PlaybackMedia::mciExecute(std::string_view command) {
-  const auto words = Words(command);
-  if (words.size() != 2) return;
-  const std::string name(words[1]);
-  if (SameVerb(words[0], "play")) {
-    const bool bare = name.find('/') == std::string::npos;
-    sounds_->Play(name, name, bare && !program_folder_.empty() ? program_folder_ + "/" + name : std::string());
-  } else if (SameVerb(words[0], "close")) {
-    sounds_->Close(name);
+  const std::optional<SoundCommand> read = ReadSoundCommand(command);
+  if (!read) return;
+  if (read->play) {
+    auto [path, fallback] = SoundFiles(read->name, program_folder_);
+    sounds_->Play(read->name, std::move(path), std::move(fallback));
+  } else {
+    sounds_->Close(read->name);
   }
 }
 

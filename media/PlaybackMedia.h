@@ -26,8 +26,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "media/AudioMixer.h"
 #include "media/Media.h"
@@ -36,6 +38,20 @@
 #include "platform/GameClock.h"
 
 namespace media {
+
+// A command string of mciExecute: "play NAME" or "close NAME", the verb in
+// any case; none for anything else.
+struct SoundCommand {
+  bool play = false;  // else close
+  std::string name;
+};
+std::optional<SoundCommand> ReadSoundCommand(std::string_view command);
+
+// The file a "play NAME" plays: NAME itself, or, when NAME is bare and no
+// such file is in the current directory, the file of that name in
+// `program_folder` (when not empty). Returns (path, fallback) as
+// SoundBoard::Play takes them.
+std::pair<std::string, std::string> SoundFiles(const std::string& name, const std::string& program_folder);
 
 class PlaybackMedia : public MediaSystem {
  public:

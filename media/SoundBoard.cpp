@@ -32,12 +32,14 @@ std::chrono::microseconds UntilLowWater(const Voice& voice) {
   return std::chrono::microseconds{static_cast<std::int64_t>((buffered - kLowWater) * 1000000 / (kMixRate * kMixChannels))};
 }
 
-bool Missing(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
-
 }  // namespace
+
+const std::string& ChosenSoundFile(const std::string& path, const std::string& fallback) {
+  if (fallback.empty()) return path;
+  struct stat status {};
+  const bool missing = stat(path.c_str(), &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+  return missing ? fallback : path;
+}
 
 struct SoundBoard::Sound {
   enum class State { kOpening, kPlaying, kOver };
@@ -105,7 +107,7 @@ void PlaySound(SoundBoard::Sound& sound, AudioMixer& mixer, MediaWorkers& worker
     sound.state.store(State::kOver);
     workers.Notify();
   };
-  const std::string& chosen = !fallback.empty() && Missing(path) ? fallback : path;
+  const std::string& chosen = ChosenSoundFile(path, fallback);
   std::unique_ptr<AudioFile> file = AudioFile::Open(chosen, sound.stop);
   if (!file) return over();
   auto voice = std::make_shared<Voice>(kVoiceFrames);

@@ -23,6 +23,10 @@
 
 namespace media {
 
+// The file a sound plays: `fallback` when it is not empty and there is no
+// file `path`, else `path`. It may wait for the file system.
+const std::string& ChosenSoundFile(const std::string& path, const std::string& fallback);
+
 class SoundBoard {
  public:
   SoundBoard(std::shared_ptr<AudioMixer> mixer, std::shared_ptr<MediaWorkers> workers);

@@ -81,9 +81,9 @@ TEST(OptionsTest, HelpAndVersionEndTheReading) {
 TEST(OptionsTest, HelpTellsKeysOptionsFilesAndExitStatuses) {
   const std::string help = kHelpText;
   for (const char* part : {"A, D", "Q ", "E ", "P ", "M ", "Space ", "+ (or =), -", "--scale N", "--volume N",
-                           "--mute", "--record FILE", "--no-record", "--replay FILE", "--help", "--version",
-                           "BRENNOK_SCALE", "~/.config/brennok/settings", "~/.local/share/brennok/replays",
-                           "current folder",
+                           "--mute", "--record FILE", "--no-record", "--replay FILE", "--export FILE OUT", "--help",
+                           "--version", "BRENNOK_SCALE", "~/.config/brennok/settings",
+                           "~/.local/share/brennok/replays", "current folder",
                            "\n  0  ", "\n  1  ", "\n  2  ", "\n  3  "})
     EXPECT_NE(help.find(part), std::string::npos) << part;
 }
@@ -136,6 +136,32 @@ TEST(OptionsTest, ReadsWhereTheReplayGoes) {
     EXPECT_EQ(options.record_file, c.record_file);
     EXPECT_EQ(options.no_record, c.no_record);
     EXPECT_EQ(options.replay_file, c.replay_file);
+  }
+}
+
+TEST(OptionsTest, ReadsTheReplayToExportAndTheVideo) {
+  const struct {
+    std::vector<const char*> arguments;
+    std::string replay, video;
+    bool error;
+  } cases[] = {
+      {{"--export", "a.replay", "a.webm"}, "a.replay", "a.webm", false},
+      {{"--export=a.replay", "a.mkv", "--scale", "2"}, "a.replay", "a.mkv", false},
+      {{"--export", "a.replay"}, "", "", true},
+      {{"--export", "a.replay", ""}, "", "", true},
+      {{"--export"}, "", "", true},
+      {{"--export", "a.replay", "a.webm", "--replay", "b"}, "", "", true},
+      {{"--export", "a.replay", "a.webm", "--no-record"}, "", "", true},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    for (const char* argument : c.arguments) line += std::string(argument) + " ";
+    SCOPED_TRACE(line);
+    const Options options = ReadOptions(c.arguments, nullptr);
+    EXPECT_EQ(!options.error.empty(), c.error) << options.error;
+    if (c.error) continue;
+    EXPECT_EQ(options.export_replay, c.replay);
+    EXPECT_EQ(options.export_video, c.video);
   }
 }
 
