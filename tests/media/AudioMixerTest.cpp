@@ -174,7 +174,7 @@ TEST_F(Mixer, EveryGameSoundAtFullScaleAtOnceStaysUnderFullScale) {
 }
 
 // Stereo frames of one level on both channels.
-std::vector<float> Level(std::size_t frames, float left, float right) {
+std::vector<float> SteadyFrames(std::size_t frames, float left, float right) {
   std::vector<float> samples(frames * 2);
   for (std::size_t i = 0; i < frames; ++i) {
     samples[2 * i] = left;
@@ -189,25 +189,25 @@ TEST(LimiterLevels, NeverPassesTheCeilingAndLeavesQuietSoundAlone) {
     std::vector<float> samples;
     bool quiet;  // all under the ceiling: must come out unchanged
   };
-  std::vector<float> spike = Level(300, 0.1f, -0.1f);
+  std::vector<float> spike = SteadyFrames(300, 0.1f, -0.1f);
   spike[2 * 150] = 3.0f;
   std::vector<float> square(2 * 4000);
   for (std::size_t i = 0; i < square.size(); ++i) square[i] = (i / 2 / 50) % 2 ? 1.6f : -1.6f;
-  std::vector<float> burst = Level(3000, 0.6f, 0.6f);
+  std::vector<float> burst = SteadyFrames(3000, 0.6f, 0.6f);
   for (std::size_t i = 2 * 1000; i < 2 * 1100; ++i) burst[i] = i % 4 < 2 ? 2.5f : -2.5f;
-  std::vector<float> one_side = Level(500, 0.2f, -1.4f);
+  std::vector<float> one_side = SteadyFrames(500, 0.2f, -1.4f);
   std::vector<float> sine(2 * 2000);
   for (std::size_t i = 0; i < sine.size(); ++i)
     sine[i] = 0.85f * static_cast<float>(std::sin(2 * M_PI * 440.0 * static_cast<double>(i / 2) / 44100.0));
   const std::vector<Case> cases = {
-      {"silence", Level(200, 0.0f, 0.0f), true},
+      {"silence", SteadyFrames(200, 0.0f, 0.0f), true},
       {"quiet sine", sine, true},
-      {"at the ceiling", Level(200, media::Limiter::kCeiling, -media::Limiter::kCeiling), true},
+      {"at the ceiling", SteadyFrames(200, media::Limiter::kCeiling, -media::Limiter::kCeiling), true},
       {"one loud sample", spike, false},
       {"loud square", square, false},
       {"burst over a steady level", burst, false},
       {"one loud channel", one_side, false},
-      {"far over", Level(200, 1000.0f, -1000.0f), false},
+      {"far over", SteadyFrames(200, 1000.0f, -1000.0f), false},
   };
   for (const auto& c : cases) {
     media::Limiter limiter;
@@ -235,9 +235,9 @@ TEST(LimiterGain, FallsAsARampBeforeTheLoudPartAndRecoversAfterIt) {
   media::Limiter limiter;
   // Half a second at half scale, then a quarter second at twice full scale,
   // then half scale again.
-  std::vector<float> samples = Level(22050, 0.5f, 0.5f);
-  const auto loud = Level(11025, 2.0f, 2.0f);
-  const auto after = Level(44100, 0.5f, 0.5f);
+  std::vector<float> samples = SteadyFrames(22050, 0.5f, 0.5f);
+  const auto loud = SteadyFrames(11025, 2.0f, 2.0f);
+  const auto after = SteadyFrames(44100, 0.5f, 0.5f);
   samples.insert(samples.end(), loud.begin(), loud.end());
   samples.insert(samples.end(), after.begin(), after.end());
   std::vector<float> gains;

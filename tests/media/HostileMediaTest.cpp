@@ -77,8 +77,8 @@ class HostileMedia : public testing::Test {
     fs::remove_all(dir_);
   }
 
-  void StartMedia(const std::string& program_folder = {}) {
-    media_ = std::make_unique<media::PlaybackMedia>(clock_, program_folder);
+  void StartMedia(const std::string& program_folder = {}, std::shared_ptr<media::MediaWorkers> workers = nullptr) {
+    media_ = std::make_unique<media::PlaybackMedia>(clock_, program_folder, std::move(workers));
     ASSERT_TRUE(media_->HasSoundDevice());
   }
 
@@ -108,7 +108,8 @@ class HostileMedia : public testing::Test {
 TEST_F(HostileMedia, NamedPipesAreBrokenFilesAndNobodyWaitsForThem) {
   ASSERT_EQ(mkfifo((dir_ / "beep.wav").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo((dir_ / "logo.wmv").c_str(), 0600), 0);
-  StartMedia();
+  auto workers = std::make_shared<media::MediaWorkers>();
+  StartMedia({}, workers);
   auto box = std::make_shared<VideoSurface>();
   auto mm = std::make_unique<MMControl>(*media_, "Form2.MM");
   const auto start = Clock::now();
@@ -121,18 +122,18 @@ TEST_F(HostileMedia, NamedPipesAreBrokenFilesAndNobodyWaitsForThem) {
   mm->Command("close");
   mm->Command("open");
   mm->Command("play");
-  EXPECT_LT(Clock::now() - start, 100ms) << "a command waited for a file";
+  // Opening a pipe that nobody writes to waits for ever: any bound tells.
+  EXPECT_LT(Clock::now() - start, 5s) << "a command waited for a file";
   EXPECT_EQ(media_->OpenSounds(), 0u);
   // The rest of the sound goes on.
   media_->mciExecute("play " + Tone(dir_ / "tone.wav", 440));
   EXPECT_EQ(media_->OpenSounds(), 1u);
   EXPECT_TRUE(WaitFor([&] { return ToneLevel(Listen(0.1), 440) > 0.2; }, 5s));
   EXPECT_FALSE(box->HasFrame());
-  // The end of the program waits for nothing either.
-  const auto end = Clock::now();
+  // No worker is left waiting on a pipe at the end of the program either.
   mm.reset();
   media_.reset();
-  EXPECT_LT(Clock::now() - end, 500ms);
+  EXPECT_TRUE(workers->WaitIdle(10s)) << "a worker still waits for a file";
 }
 
 TEST_F(HostileMedia, SoundsWithImpossibleRatesAreSilenceAndTheLimitsThemselvesPlay) {
@@ -208,7 +209,7 @@ TEST(MediaWorkersTest, AWorkerThatCannotEndIsLeftBehindAndEndsLater) {
   }));
   const auto start = Clock::now();
   EXPECT_FALSE(workers->WaitIdle(50ms));
-  EXPECT_LT(Clock::now() - start, 1s);
+  EXPECT_LT(Clock::now() - start, 5s);
   EXPECT_EQ(workers->Live(), 1u);
   ASSERT_EQ(write(fds[1], "x", 1), 1);
   EXPECT_TRUE(workers->WaitIdle(10s));

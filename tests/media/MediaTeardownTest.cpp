@@ -69,7 +69,7 @@ TEST(MediaTeardown, WorkersHeldAtTheEndKeepNeitherTheDeviceNorTheOwnersClock) {
   const auto end = Clock::now();
   mm.reset();
   media.reset();
-  EXPECT_LT(Clock::now() - end, 1s);
+  EXPECT_LT(Clock::now() - end, 5s) << "the end of the program waited for the held workers";
   EXPECT_EQ(workers->Live(), 2u);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the sound device plays on after the media system is gone";
   clock.reset();

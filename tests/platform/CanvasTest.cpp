@@ -8,15 +8,12 @@
 #include <random>
 
 #include "platform/Canvas.h"
+#include "tests/platform/SolidPicture.h"
 
 namespace {
 
 constexpr int kWidth = 999;
 constexpr int kHeight = 487;
-
-Picture Solid(int width, int height, std::uint32_t color) {
-  return Picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, color)};
-}
 
 // A picture whose every pixel is different, so a test can tell which part of
 // it landed where.

@@ -16,15 +16,12 @@
 #include "platform/sdl/SdlBackend.h"
 #include "platform/Timer.h"
 #include "platform/WindowSystem.h"
+#include "tests/platform/SolidPicture.h"
 
 namespace {
 
 constexpr std::uint32_t kBlack = 0x000000, kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00, kYellow = 0xFFFF00,
                         kWhite = 0xFFFFFF;
-
-Picture Solid(int width, int height, std::uint32_t color) {
-  return Picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, color)};
-}
 
 // Red on the left half, blue on the right.
 const Picture& Background() {

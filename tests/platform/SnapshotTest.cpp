@@ -10,6 +10,7 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/PngFile.h"
 #include "platform/WindowSystem.h"
+#include "tests/platform/SolidPicture.h"
 #include "tests/platform/TestForms.h"
 
 namespace {
@@ -17,10 +18,6 @@ namespace {
 constexpr std::uint32_t kBackground = 0x204060;  // the scene behind everything
 constexpr std::uint32_t kBoxPicture = 0xE01010;
 constexpr std::uint32_t kGreen = 0x00C000;
-
-Picture Solid(int width, int height, std::uint32_t color) {
-  return Picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, color)};
-}
 
 const Picture& Scene() {
   static const Picture scene = Solid(320, 200, kBackground);

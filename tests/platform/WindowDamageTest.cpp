@@ -14,14 +14,11 @@
 #include "platform/HeadlessBackend.h"
 #include "platform/WindowDamage.h"
 #include "platform/WindowSystem.h"
+#include "tests/platform/SolidPicture.h"
 
 namespace {
 
 using Rects = std::vector<PixelRect>;
-
-Picture Solid(int width, int height, std::uint32_t color) {
-  return Picture{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, color)};
-}
 
 Picture Pattern(int width, int height, std::uint32_t salt) {
   Picture picture = Solid(width, height, 0);
@@ -164,7 +161,9 @@ TEST(WindowDamage, PaintingOnlyTheDamageShowsTheWholeFormAndANoChangePaintsNothi
         }
       }
       const DamageList taken = present();
-      if (none) EXPECT_TRUE(taken.Empty()) << "a change of no pixel paints nothing";
+      if (none) {
+        EXPECT_TRUE(taken.Empty()) << "a change of no pixel paints nothing";
+      }
       painter.Paint(form, whole);
       for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
