@@ -36,7 +36,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "screens", "gui"))
 from check import Check, report  # noqa: E402
 from desktop import Desktop, wait_for  # noqa: E402
 from layout import INTRO, SKIP_BUTTON, middle  # noqa: E402
-from sound_levels import levels  # noqa: E402
+from sound_levels import levels, onset  # noqa: E402
 
 SKIPPED = 77
 APP_ID = "io.github.brennok.Brennok"
@@ -107,8 +107,17 @@ class PackageCheck(Check):
         env.update(HOME=home, PATH="/usr/bin:/bin")
         self.game = d.start_game("brennok", "--volume=80", "--record", "mine.replay", cwd=elsewhere, env=env)
         d.window("Brennok")
-        wait_for("3 s of sound", lambda: os.path.exists(sound) and os.path.getsize(sound) > 3 * 44100 * 4, 30)
-        heard = levels(sound, 0, os.path.getsize(sound))
+        # The intro's sound starts once the game has loaded: later on a busy machine.
+        three_seconds = 3 * 44100 * 4
+
+        def intro_sound():  # [where it starts] once 3 s of it are written
+            start = onset(sound) if os.path.exists(sound) else None
+            if start is not None and os.path.getsize(sound) >= start + three_seconds:
+                return [start]
+            return None
+
+        start, = wait_for("3 s of the intro's sound", intro_sound, 60)
+        heard = levels(sound, start, start + three_seconds)
         self.check(heard.rms_dbfs > -40, f"the installed game's sound is heard ({heard.report()})")
         d.click(*middle(INTRO, SKIP_BUTTON))
         menu = d.window("Form2")

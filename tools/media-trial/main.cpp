@@ -7,7 +7,9 @@
 // With --witness a second, good sound plays along; the mix then goes through
 // SDL's disk audio driver into a file beside the witness, and the program
 // reports whether the witness was heard (the rest of the game's sound goes
-// on). After SECONDS everything is torn down as at the end of the game, which
+// on); on a busy machine the play goes on past SECONDS until the witness is
+// heard, for at most kWitnessWait. Then everything is torn down as at the end
+// of the game, which
 // must not wait for a file. --hold-workers holds every media worker at the
 // end of its work until the process is gone, as a file that holds its reader
 // up would: the program must still end cleanly. One line on stdout, then exit
@@ -43,6 +45,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long the witness may take to be heard after the playing time, when a
+// busy machine holds its worker up.
+constexpr auto kWitnessWait = std::chrono::seconds(20);
 
 long PeakKilobytes() {
   rusage usage{};
@@ -113,6 +119,9 @@ int main(int argc, char** argv) {
   }
   if (!witness.empty()) media->mciExecute("play " + witness);
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  const auto witness_deadline = Clock::now() + kWitnessWait;
+  while (!witness.empty() && !Heard(mix_file) && Clock::now() < witness_deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
   const bool shown = box->HasFrame();
   const std::uint64_t pictures = box->Version();

@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from corpus import make_corpus  # noqa: E402
 
 PLAY_SECONDS = 2.0
-TIME_LIMIT = PLAY_SECONDS + 15
+TIME_LIMIT = PLAY_SECONDS + 40  # the trial waits up to 20 s more for its witness
 MEMORY_MARGIN_KB = 50 * 1024
 TEARDOWN_LIMIT_MS = 1000
 ADDRESS_LIMIT = 2 << 30

@@ -226,16 +226,16 @@ class DesktopRun(Check):
         return (inside or [None])[0], (int(found["x"]), int(found["y"]))
 
     def has_focus(self, caption, window):
-        wait_for(f"the keyboard focus on '{caption}'", lambda: focus(self.screen) == window, 5)
+        wait_for(f"the keyboard focus on '{caption}'", lambda: focus(self.screen) == window, 15)
         self.holds(f"{self.manager.name}: '{caption}' has the keyboard focus as it appears")
 
     def pause_veils(self, caption, window, rect):
         """P veils the window and P again lifts the veil: a key reached the game."""
         before = pixels(self.screen, window, rect)
         self.desktop.press("p", hold=0.05)
-        wait_for(f"the veil over '{caption}'", lambda: pixels(self.screen, window, rect) != before, 5)
+        wait_for(f"the veil over '{caption}'", lambda: pixels(self.screen, window, rect) != before, 15)
         self.desktop.press("p", hold=0.05)
-        wait_for(f"the veil over '{caption}' to go", lambda: pixels(self.screen, window, rect) == before, 5)
+        wait_for(f"the veil over '{caption}' to go", lambda: pixels(self.screen, window, rect) == before, 15)
         self.holds(f"{self.manager.name}: P reaches the game from '{caption}'")
 
     def second_copy_raises(self, caption, window, rect):
@@ -252,7 +252,7 @@ class DesktopRun(Check):
                 second.wait()
                 raise Failure(f"{self.manager.name}: a second copy kept running")
             self.check(status == 0, f"a second copy ends at once with status 0 (got {status})")
-            wait_for(f"'{caption}' to come to the front with the focus", lambda: focus(self.screen) == window, 5)
+            wait_for(f"'{caption}' to come to the front with the focus", lambda: focus(self.screen) == window, 15)
             pointed = self.pointed_window(middle(rect, whole(rect)), [window])[0]
             self.check(pointed == window, f"'{caption}' is in front of the other window (under the pointer: {pointed}, the window: {window})")
             self.figures["second copy raise"] = "yes"

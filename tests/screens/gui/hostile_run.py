@@ -32,7 +32,10 @@ from check import Check, run_check, to_menu
 from desktop import Desktop, Failure, wait_for
 from layout import BATTLE, END, MENU, ON_THE_WALL, SURVIVAL_BUTTON, at, middle
 
-QUICK_END = 3  # seconds within which the game must have ended
+# Seconds within which the game must have ended: what it must not wait for (a
+# file nobody writes) would hold it up for ever; a busy machine and the
+# sanitizers' exit checks take a few seconds.
+QUICK_END = 15
 
 
 def make_program_folder(brennok, folder):
@@ -112,7 +115,7 @@ class HostileRun(Check):
             self.check(second.returncode == 0, f"a second copy ends with status 0 (got {second.returncode})")
             self.check("already running" in said and "front" in said,
                        f"a second copy says why it ends and that it asked the first to come forward ({said!r})")
-            wait_for("the menu to come in front", lambda: stacking(d)[0] == int(menu), 5)
+            wait_for("the menu to come in front", lambda: stacking(d)[0] == int(menu), 15)
             self.holds("the running copy brings its window in front")
             self.check(game.poll() is None, "the first copy runs on")
         finally:

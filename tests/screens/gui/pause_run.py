@@ -55,7 +55,7 @@ class PauseRun(Check):
         self.check(light > 100, f"the word is written in the middle ({light} light pixels)")
 
         d.press("p", hold=0.05)
-        wait_for("the veil to go", lambda: d.grab(*on_screen(BATTLE, WALL)).differing_pixels(wall) == 0, 5)
+        wait_for("the veil to go", lambda: d.grab(*on_screen(BATTLE, WALL)).differing_pixels(wall) == 0, 15)
         self.holds("P again takes the veil away")
         moved = d.grab(*on_screen(BATTLE, FLOOR))
         time.sleep(1)

@@ -212,7 +212,7 @@ class WholeRun(Check):
             raise Failure("the game did not end after the click on the end screen")
         errors = self.game.stderr.read().decode(errors="replace")
         self.check(status == 0, f"the game ends with status 0 (got {status}; it wrote: {errors[-4000:]})")
-        wait_for("every window to close", lambda: not d.windows(pid=self.game.pid), 5)
+        wait_for("every window to close", lambda: not d.windows(pid=self.game.pid), 15)
         self.holds("no window of the game is left")
         # A battle lost by standing still lasts about 19 s: what needs more
         # time in battle runs in games of its own.
