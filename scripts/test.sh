@@ -68,8 +68,9 @@ timed "release suite" suite release >"$logs/release" 2>&1 &
 release_suite=$!
 
 status=0
+# The sanitizer build takes the pictures and media the normal build made.
 if timed "sanitize build" "$root/scripts/build.sh" "$build_root/sanitize" --log-level=WARNING \
-  -DBRENNOK_SANITIZE=ON -DBRENNOK_BENCHMARKS=OFF; then
+  -DBRENNOK_SANITIZE=ON -DBRENNOK_BENCHMARKS=OFF -DBRENNOK_GENERATED_FROM="$build_root/release"; then
   timed "sanitize windows" suite sanitize -L gui -LE release-only >"$logs/sanitize-windows" 2>&1 &
   sanitize_windows=$!
   timed "sanitize rest" suite sanitize -LE gui >"$logs/sanitize-rest" 2>&1 || status=1
