@@ -55,9 +55,14 @@ suite() {
 }
 
 timed packages "$root/scripts/install-packages.sh" --tests
+# Both builds compile each library and test program in batches of a few
+# files (CMake's unity build): the headers, GoogleTest's above all, are
+# parsed once a batch instead of once a file, which halves the processor
+# time; it also keeps two files from giving one name two meanings.
+unity=-DCMAKE_UNITY_BUILD=ON
 # Line tables (-g1) are all a test build needs for its backtraces, and cost a
 # third less compile time than full debug information.
-timed "release build" "$root/scripts/build.sh" "$build_root/release" --log-level=WARNING -DBUILD_TESTING=ON \
+timed "release build" "$root/scripts/build.sh" "$build_root/release" --log-level=WARNING -DBUILD_TESTING=ON $unity \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
@@ -70,7 +75,7 @@ release_suite=$!
 status=0
 # The sanitizer build takes the pictures and media the normal build made.
 if timed "sanitize build" "$root/scripts/build.sh" "$build_root/sanitize" --log-level=WARNING \
-  -DBRENNOK_SANITIZE=ON -DBRENNOK_BENCHMARKS=OFF -DBRENNOK_GENERATED_FROM="$build_root/release"; then
+  -DBRENNOK_SANITIZE=ON -DBRENNOK_BENCHMARKS=OFF -DBRENNOK_GENERATED_FROM="$build_root/release" $unity; then
   timed "sanitize windows" suite sanitize -L gui -LE release-only >"$logs/sanitize-windows" 2>&1 &
   sanitize_windows=$!
   timed "sanitize rest" suite sanitize -LE gui >"$logs/sanitize-rest" 2>&1 || status=1

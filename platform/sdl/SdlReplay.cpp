@@ -34,7 +34,7 @@ void SdlReplay::AdvanceTo(WindowSystem& windows, std::int64_t end_micros) {
   WaitFor(windows, end_micros);
 }
 
-std::string SdlReplay::Status(std::int64_t micros, std::int64_t end_micros, double speed) {
+std::string SdlReplay::StatusLine(std::int64_t micros, std::int64_t end_micros, double speed) {
   const std::string speed_word = speed == 0.25 ? "¼" : speed == 0.5 ? "½" : std::to_string(std::lround(speed));
   return MinutesAndSeconds(micros) + " / " + MinutesAndSeconds(end_micros) + ", " + speed_word + "×";
 }
@@ -52,7 +52,7 @@ std::int64_t SdlReplay::PacedMicros(Steady::time_point now) {
 bool SdlReplay::WaitFor(WindowSystem& windows, std::int64_t micros) {
   GameClock& clock = backend_.Clock();
   while (!windows.Ended()) {
-    backend_.ShowStatus(Status(clock.NowMicros(), end_micros_, backend_.Speed()));
+    backend_.ShowStatus(StatusLine(clock.NowMicros(), end_micros_, backend_.Speed()));
     if (windows.Paused()) {
       // The viewer paused: the game stands, and goes on from there.
       pace_start_.reset();

@@ -55,7 +55,7 @@ class SdlReplay : public ScriptDriver {
 
   // The status bar's words for game instant `micros` of a replay that ends at
   // `end_micros`, shown at `speed`: "1:05 / 6:02, 2×".
-  static std::string Status(std::int64_t micros, std::int64_t end_micros, double speed);
+  static std::string StatusLine(std::int64_t micros, std::int64_t end_micros, double speed);
 
  private:
   using Steady = std::chrono::steady_clock;

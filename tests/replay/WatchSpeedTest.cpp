@@ -81,9 +81,9 @@ TEST(WatchSpeedTest, EveryExpectLinePassesAtEverySpeedAndAcrossPausesAndChanges)
 
 // The status bar's words: the time and the length in whole seconds, the speed.
 TEST(WatchSpeedTest, TheStatusBarShowsTimeLengthAndSpeed) {
-  EXPECT_EQ(SdlReplay::Status(65900000, 362000000, 2), "1:05 / 6:02, 2×");
-  EXPECT_EQ(SdlReplay::Status(0, 9000000, 0.25), "0:00 / 0:09, ¼×");
-  EXPECT_EQ(SdlReplay::Status(600000000, 600000000, 0.5), "10:00 / 10:00, ½×");
+  EXPECT_EQ(SdlReplay::StatusLine(65900000, 362000000, 2), "1:05 / 6:02, 2×");
+  EXPECT_EQ(SdlReplay::StatusLine(0, 9000000, 0.25), "0:00 / 0:09, ¼×");
+  EXPECT_EQ(SdlReplay::StatusLine(600000000, 600000000, 0.5), "10:00 / 10:00, ½×");
 }
 
 }  // namespace
