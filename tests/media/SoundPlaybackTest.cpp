@@ -124,6 +124,29 @@ TEST_F(SoundPlayback, PlayOfAnOpenSoundStartsItAgain) {
   EXPECT_EQ(media_->OpenSounds(), 1u);
 }
 
+// A sound started as if played earlier (a replay jumping into its middle)
+// sounds from its offset; one whose end has passed is not heard at all.
+TEST_F(SoundPlayback, SoundsPlayedSinceAnEarlierInstantStartAtTheirOffset) {
+  const std::string tune = Tone("late-tune.wav", {{440, 2}, {1500, 4}});
+  const std::string shot = Tone("late-shot.wav", {{700, 1}, {3000, 4}});
+  const std::int64_t now = clock_.NowMicros();
+  media_->mciExecuteSince("play " + tune, now - 2500000);
+  media_->sndPlaySoundSince(shot, now - 1500000);
+  Settle();
+  const auto heard = Listen(0.25);
+  EXPECT_LT(ToneLevel(heard, 440), 0.02) << "the tune's beginning was played";
+  EXPECT_GT(ToneLevel(heard, 1500), 0.2);
+  EXPECT_LT(ToneLevel(heard, 700), 0.02) << "the shot's beginning was played";
+  EXPECT_GT(ToneLevel(heard, 3000), 0.2);
+
+  media_->mciExecute("close " + tune);
+  media_->sndPlaySoundA("", 1);
+  media_->mciExecuteSince("play " + Tone("over.wav", {{440, 1}}), clock_.NowMicros() - 5000000);
+  EXPECT_EQ(media_->OpenSounds(), 0u) << "a sound past its end is open";
+  Settle();
+  EXPECT_EQ(Peak(Listen(0.25)), 0);
+}
+
 TEST_F(SoundPlayback, NewShotReplacesTheOneStillSounding) {
   const std::string first = Tone("first.wav", {{440, 4}});
   const std::string second = Tone("second.wav", {{1500, 4}});
