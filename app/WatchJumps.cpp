@@ -2,6 +2,10 @@
 #include "app/WatchJumps.h"
 
 #include <optional>
+#include <ostream>
+#include <set>
+#include <streambuf>
+#include <string>
 
 #include "game/Game.h"
 #include "media/HeldMedia.h"
@@ -12,6 +16,34 @@
 #include "replay/Watch.h"
 
 namespace {
+
+// Passes what is written on to `out` a whole line at a time, leaving out a
+// line written before: each run of the replay says the same warnings.
+class EachLineOnce : public std::streambuf {
+ public:
+  explicit EachLineOnce(std::ostream& out) : out_(out) {}
+  ~EachLineOnce() override { out_ << line_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    line_ += traits_type::to_char_type(c);
+    if (line_.back() == '\n') {
+      if (said_.insert(line_).second) out_ << line_;
+      line_.clear();
+    }
+    return c;
+  }
+  int sync() override {
+    out_.flush();
+    return 0;
+  }
+
+ private:
+  std::ostream& out_;
+  std::string line_;
+  std::set<std::string> said_;
+};
 
 // What one run leaves to the next.
 struct Carried {
@@ -49,8 +81,11 @@ bool WatchOnce(SdlWatchBackend& viewer, const WatchOptions& options, Carried& ca
 }  // namespace
 
 int WatchWithJumps(SdlWatchBackend& viewer, const WatchOptions& options, std::ostream& errors) {
+  EachLineOnce once(errors);
+  std::ostream said(&once);
   Carried carried;
   int status = 0;
-  while (WatchOnce(viewer, options, carried, status, errors)) viewer.Restart();
+  while (WatchOnce(viewer, options, carried, status, said)) viewer.Restart();
+  said.flush();
   return status;
 }

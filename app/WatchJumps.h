@@ -31,5 +31,7 @@ struct WatchOptions {
 };
 
 // Watches the replay of `options.file` on `viewer`; returns WatchReplay's
-// exit status for the last run (replay/Watch.h).
+// exit status for the last run (replay/Watch.h). Its messages go to
+// `errors`, a line that an earlier run wrote (the replay's warnings) only
+// once.
 int WatchWithJumps(SdlWatchBackend& viewer, const WatchOptions& options, std::ostream& errors);

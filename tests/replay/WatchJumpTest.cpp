@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/WatchJumps.h"
+#include "game/BuildVersion.h"
 #include "game/Game.h"
 #include "game/HeadlessGame.h"
 #include "platform/Form.h"
@@ -28,6 +29,7 @@
 #include "replay/ScriptReader.h"
 #include "replay/ScriptRunner.h"
 #include "replay/StateReport.h"
+#include "tests/replay/ExpectedReplay.h"
 #include "tests/replay/RestlessPlayer.h"
 
 namespace {
@@ -151,6 +153,7 @@ TEST(WatchJumpTest, AfterEveryJumpTheGameIsWhereAnUninterruptedRunIs) {
                        }};
   std::ostringstream errors;
   EXPECT_EQ(WatchWithJumps(viewer, options, errors), 0) << errors.str();
+  EXPECT_EQ(errors.str(), "");
   ASSERT_EQ(arrivals.size(), cases.size());
 
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -173,6 +176,31 @@ TEST(WatchJumpTest, AfterEveryJumpTheGameIsWhereAnUninterruptedRunIs) {
     }
     EXPECT_TRUE(shown) << c.window << " is not shown";
   }
+}
+
+// A replay of another build warns once, however often the viewer jumps.
+TEST(WatchJumpTest, TheReplaysWarningIsSaidOnce) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  const std::string replay = ExpectedReplay({"start battle", "wait 300", "wait 300"}, "# build 0.0.1-elsewhere\n");
+  const std::string path = testing::TempDir() + "/other-build.replay";
+  std::ofstream(path) << replay;
+
+  SdlWatchBackend viewer;
+  ASSERT_TRUE(viewer.Ready());
+  int jumps = 0;
+  viewer.AskJump({SdlWatchBackend::Jump::Kind::kTo, 400000});
+  WatchOptions options{path, {}, 100, true, [&](Game& game, std::int64_t) {
+                         if (++jumps < 3) {
+                           viewer.AskJump({SdlWatchBackend::Jump::Kind::kBack});
+                         } else {
+                           game.windows.End();
+                         }
+                       }};
+  std::ostringstream errors;
+  EXPECT_EQ(WatchWithJumps(viewer, options, errors), 0);
+  EXPECT_EQ(jumps, 3);
+  EXPECT_EQ(errors.str(), "brennok: this replay was recorded by build 0.0.1-elsewhere, this is build " +
+                              std::string(BuildVersion()) + ": it may drift\n");
 }
 
 // The jump keys' instants: 5 s back and forward, the start, tenths of the
