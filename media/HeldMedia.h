@@ -26,19 +26,19 @@ namespace media {
 
 class HeldMedia : public MediaSystem {
  public:
-  // `media` must outlive the video players this gives out.
+  // `media` and this must outlive the video players this gives out.
   HeldMedia(PlaybackMedia& media, const GameClock& clock) : media_(media), clock_(clock) {}
 
   void mciExecute(std::string_view command) override;
   void sndPlaySoundA(const std::string& path, unsigned flags) override;
   std::unique_ptr<VideoPlayer> NewVideoPlayer(std::string control) override;
 
+  // Starts what is open now at its offset; from now on every call plays.
   void Release();
-  bool Held() const { return held_; }
-
-  class Player;
 
  private:
+  class Player;
+
   // A call that started something, and the game instant it came at.
   struct Started {
     std::string what;
