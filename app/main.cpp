@@ -10,7 +10,7 @@
 // recorded as a replay (replay/Recorder.h, replay/ReplayFile.h) unless the player
 // says otherwise; a copy that finds another running records nothing.
 // With --replay FILE it records nothing and shows that replay instead
-// (replay/Watch.h), ending with the replay's exit status. With --export
+// (app/WatchJumps.h), ending with the replay's exit status. With --export
 // FILE OUT it opens no window and writes the replay as a video (app/Export.h).
 #include <signal.h>
 #include <unistd.h>
@@ -34,10 +34,9 @@
 #include "replay/Recorder.h"
 #include "replay/ReplayFile.h"
 #include "app/Settings.h"
-#include "replay/Watch.h"
+#include "app/WatchJumps.h"
 #include "media/PlaybackMedia.h"
 #include "platform/sdl/SdlBackend.h"
-#include "platform/sdl/SdlReplay.h"
 #include "platform/sdl/SdlWatchBackend.h"
 #include "platform/WindowSystem.h"
 
@@ -112,12 +111,17 @@ int main(int argc, char** argv) {
     backend.SetScale(ChooseScale(desktop->first, desktop->second));
   }
   backend.SetIcon(assets::Get("Form1", "icon48mask"), assets::Get("Form1", "icon48"));
+  if (watching) {
+    const WatchOptions watch{options.replay_file, backend.ProgramFolder(), settings.volume.value_or(100),
+                             settings.mute.value_or(false), {}};
+    return WatchWithJumps(*viewer, watch, std::cerr);
+  }
   WindowSystem windows(backend);
   media::PlaybackMedia media(backend.Clock(), backend.ProgramFolder());
   media.SetVolume(settings.volume.value_or(100));
   media.SetMuted(settings.mute.value_or(false));
   // The one copy being played keeps what the player chose on its command line.
-  const bool keeping = !watching && !backend.OtherCopyRunning();
+  const bool keeping = !backend.OtherCopyRunning();
   if (keeping && settings != kept) settings_file.Save(settings, std::cerr);
   // M turns the sound off and on, and that is kept; the game's rules never
   // see the key.
@@ -127,11 +131,6 @@ int main(int argc, char** argv) {
     if (keeping) settings_file.Save(settings, std::cerr);
   });
   Game game(windows, media);
-  if (watching) {
-    viewer->OnSpeedChange([&media](double speed) { media.SetRate(speed); });
-    SdlReplay driver(*viewer);
-    return WatchReplay(options.replay_file, game, driver, std::cerr);
-  }
   std::optional<ReplayFile> replay;
   std::optional<Recorder> recorder;
   if (!options.no_record && keeping) {

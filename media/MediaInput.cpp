@@ -226,6 +226,17 @@ CodecPtr OpenDecoder(AVFormatContext* input, int index) {
   return decoder;
 }
 
+std::size_t SamplesIn(std::int64_t micros) {
+  if (micros <= 0) return 0;
+  return static_cast<std::size_t>(micros * kMixRate / 1000000) * kMixChannels;
+}
+
+void SkipLeading(std::vector<float>& samples, std::size_t& skip) {
+  const std::size_t dropped = std::min(skip, samples.size());
+  samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(dropped));
+  skip -= dropped;
+}
+
 SoundTrackDecoder::SoundTrackDecoder(CodecPtr decoder) : decoder_(std::move(decoder)), frame_(av_frame_alloc()) {}
 
 SoundTrackDecoder::~SoundTrackDecoder() { swr_free(&resampler_); }

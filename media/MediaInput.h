@@ -17,6 +17,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -83,6 +84,13 @@ void LimitReading(AVFormatContext* input, std::int64_t limit);
 // Opens a decoder for stream `index` of `input`; null if it has none, or if
 // the stream's rate, channels or picture size lie outside the limits above.
 CodecPtr OpenDecoder(AVFormatContext* input, int index);
+
+// The mixer samples (both channels) in `micros` of sound; none for less than nothing.
+std::size_t SamplesIn(std::int64_t micros);
+
+// A sound that starts late: drops up to `skip` samples from the front of
+// `samples` and counts them off `skip`.
+void SkipLeading(std::vector<float>& samples, std::size_t& skip);
 
 // Turns the packets of one sound track into mixer samples.
 class SoundTrackDecoder {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "media/MediaInput.h"
 #include "media/VideoFilePlayer.h"
 
 namespace media {
@@ -68,26 +69,32 @@ PlaybackMedia::~PlaybackMedia() {
   workers_->WaitIdle(kWorkersEndWait);
 }
 
-void PlaybackMedia::mciExecute(std::string_view command) {
+void PlaybackMedia::mciExecute(std::string_view command) { mciExecuteSince(command, clock_.NowMicros()); }
+
+void PlaybackMedia::mciExecuteSince(std::string_view command, std::int64_t called_micros) {
   const std::optional<SoundCommand> read = ReadSoundCommand(command);
   if (!read) return;
   if (read->play) {
     auto [path, fallback] = SoundFiles(read->name, program_folder_);
-    sounds_->Play(read->name, std::move(path), std::move(fallback));
+    sounds_->Play(read->name, std::move(path), std::move(fallback), SamplesIn(clock_.NowMicros() - called_micros));
   } else {
     sounds_->Close(read->name);
   }
 }
 
-void PlaybackMedia::sndPlaySoundA(const std::string& path, unsigned) {
+void PlaybackMedia::sndPlaySoundA(const std::string& path, unsigned) { sndPlaySoundSince(path, clock_.NowMicros()); }
+
+void PlaybackMedia::sndPlaySoundSince(const std::string& path, std::int64_t called_micros) {
   if (path.empty()) {
     sounds_->Close(kShotKey);
   } else {
-    sounds_->Play(kShotKey, path);
+    sounds_->Play(kShotKey, path, {}, SamplesIn(clock_.NowMicros() - called_micros));
   }
 }
 
-std::unique_ptr<VideoPlayer> PlaybackMedia::NewVideoPlayer(std::string) {
+std::unique_ptr<VideoPlayer> PlaybackMedia::NewVideoPlayer(std::string) { return NewFilePlayer(); }
+
+std::unique_ptr<VideoFilePlayer> PlaybackMedia::NewFilePlayer() {
   return std::make_unique<VideoFilePlayer>(mixer_, workers_, clock_);
 }
 

@@ -25,6 +25,7 @@
 // hold their picture and the mixer holds every sound where it is.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@
 #include "platform/GameClock.h"
 
 namespace media {
+
+class VideoFilePlayer;
 
 // A command string of mciExecute: "play NAME" or "close NAME", the verb in
 // any case; none for anything else.
@@ -66,6 +69,14 @@ class PlaybackMedia : public MediaSystem {
   void mciExecute(std::string_view command) override;
   void sndPlaySoundA(const std::string& path, unsigned flags) override;
   std::unique_ptr<VideoPlayer> NewVideoPlayer(std::string control) override;
+
+  // What mciExecute(command) and sndPlaySoundA(path, 1) start, as if they
+  // had been called at the earlier game instant `called_micros` (a replay
+  // jumping into the middle of a sound): the sound plays from its offset.
+  void mciExecuteSince(std::string_view command, std::int64_t called_micros);
+  void sndPlaySoundSince(const std::string& path, std::int64_t called_micros);
+  // The player NewVideoPlayer gives, which can also start a video late.
+  std::unique_ptr<VideoFilePlayer> NewFilePlayer();
 
   bool HasSoundDevice() const { return mixer_->HasDevice(); }
   // The level of everything the game plays, 0 to 100, and the sound off or on.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "media/AudioFile.h"
+#include "media/MediaInput.h"
 
 namespace media {
 
@@ -65,8 +66,9 @@ namespace {
 
 class Feeder {
  public:
-  Feeder(std::unique_ptr<AudioFile> file, std::shared_ptr<Voice> voice)
-      : file_(std::move(file)), voice_(std::move(voice)) {}
+  // The first `skip` samples of the file are dropped.
+  Feeder(std::unique_ptr<AudioFile> file, std::shared_ptr<Voice> voice, std::size_t skip)
+      : file_(std::move(file)), voice_(std::move(voice)), skip_(skip) {}
 
   // When less than half a second is left in the voice, fills it up to
   // `level` samples (or as far as it goes); false once the sound is over.
@@ -81,7 +83,9 @@ class Feeder {
       }
       pending_.clear();
       at_ = 0;
-      if (!file_ || !file_->DecodeMore(pending_)) {
+      const bool more = file_ && file_->DecodeMore(pending_);
+      SkipLeading(pending_, skip_);
+      if (!more) {
         file_.reset();
         if (pending_.empty()) {
           voice_->Finish();
@@ -98,10 +102,11 @@ class Feeder {
   // Decoded samples that did not fit into the voice yet.
   std::vector<float> pending_;
   std::size_t at_ = 0;
+  std::size_t skip_;  // samples still to be dropped
 };
 
 void PlaySound(SoundBoard::Sound& sound, AudioMixer& mixer, MediaWorkers& workers, const std::string& path,
-               const std::string& fallback) {
+               const std::string& fallback, std::size_t skip) {
   using State = SoundBoard::Sound::State;
   auto over = [&] {
     sound.state.store(State::kOver);
@@ -116,7 +121,7 @@ void PlaySound(SoundBoard::Sound& sound, AudioMixer& mixer, MediaWorkers& worker
     if (sound.stop.load()) return over();
     sound.voice = voice;
   }
-  Feeder feeder(std::move(file), voice);
+  Feeder feeder(std::move(file), voice, skip);
   if (!feeder.Feed(kLowWater)) return over();
   mixer.Add(voice);
   sound.state.store(State::kPlaying);
@@ -138,14 +143,14 @@ SoundBoard::~SoundBoard() {
   for (auto& [key, sound] : sounds_) sound->Stop();
 }
 
-void SoundBoard::Play(std::string key, std::string path, std::string fallback) {
+void SoundBoard::Play(std::string key, std::string path, std::string fallback, std::size_t skip_samples) {
   if (!mixer_->HasDevice()) return;
   Close(key);
   std::erase_if(sounds_, [](const auto& entry) { return entry.second->state.load() == Sound::State::kOver; });
   auto sound = std::make_shared<Sound>();
   const bool started = workers_->Start(
-      [sound, mixer = mixer_, workers = workers_, path = std::move(path), fallback = std::move(fallback)] {
-        PlaySound(*sound, *mixer, *workers, path, fallback);
+      [sound, mixer = mixer_, workers = workers_, path = std::move(path), fallback = std::move(fallback), skip_samples] {
+        PlaySound(*sound, *mixer, *workers, path, fallback, skip_samples);
       });
   if (started) sounds_.emplace(std::move(key), std::move(sound));
 }

@@ -1,6 +1,7 @@
 // SoundBoard: the sounds the game plays by name.
 //
-// Play(key, path) starts the file at `path` under the name `key`; a sound
+// Play(key, path) starts the file at `path` under the name `key`, from its
+// beginning or from an offset; a sound
 // still open under that name starts again from the beginning. Close(key)
 // stops it and frees it. Both return at once and never wait for a file: each
 // sound has a media worker of its own that opens the file and keeps the
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,7 +38,9 @@ class SoundBoard {
   SoundBoard& operator=(const SoundBoard&) = delete;
 
   // `fallback`, when not empty, is played instead if no file `path` exists.
-  void Play(std::string key, std::string path, std::string fallback = {});
+  // The sound starts `skip_samples` mixer samples in (one that was started
+  // earlier in game time; none left past its end).
+  void Play(std::string key, std::string path, std::string fallback = {}, std::size_t skip_samples = 0);
   void Close(std::string key);
 
   // Sounds open at the moment (started and neither closed nor played out),

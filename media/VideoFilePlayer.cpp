@@ -43,12 +43,18 @@ namespace {
 
 class Playback {
  public:
-  Playback(std::shared_ptr<VideoFilePlayer::Session> session, std::shared_ptr<AudioMixer> mixer, GameClock clock)
+  // The video's time zero is game instant `start_micros`; its sound track
+  // starts `skip_samples` in.
+  Playback(std::shared_ptr<VideoFilePlayer::Session> session, std::shared_ptr<AudioMixer> mixer, GameClock clock,
+           std::int64_t start_micros, std::size_t skip_samples)
       : session_(std::move(session)),
         mixer_(std::move(mixer)),
         clock_(std::move(clock)),
         frame_(av_frame_alloc()),
-        packet_(av_packet_alloc()) {}
+        held_(av_frame_alloc()),
+        packet_(av_packet_alloc()),
+        start_micros_(start_micros),
+        skip_samples_(skip_samples) {}
 
   ~Playback() {
     if (!voice_) return;
@@ -58,7 +64,7 @@ class Playback {
 
   void Run(const std::string& path) {
     input_ = OpenInput(path, session_->stop);
-    if (!input_ || !frame_ || !packet_) return;
+    if (!input_ || !frame_ || !held_ || !packet_) return;
     video_stream_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     video_ = OpenDecoder(input_.get(), video_stream_);
     if (mixer_->HasDevice()) {
@@ -70,7 +76,6 @@ class Playback {
       }
     }
     if (!video_ && !sound_) return;
-    start_micros_ = clock_.NowMicros();
     last_output_at_ = BytesRead(input_.get());
     while (!session_->Stopped()) {
       LimitReading(input_.get(), last_output_at_ + kBarrenBytes);
@@ -83,6 +88,7 @@ class Playback {
       av_packet_unref(packet_.get());
     }
     if (video_) ShowPictures(nullptr);
+    if (video_) ShowHeld();
     if (sound_) PlaySound(nullptr);
   }
 
@@ -90,10 +96,26 @@ class Playback {
   void ShowPictures(const AVPacket* packet) {
     if (avcodec_send_packet(video_.get(), packet) < 0 && packet != nullptr) return;
     while (!session_->Stopped() && avcodec_receive_frame(video_.get(), frame_.get()) >= 0) {
-      WaitForTime(FrameTime(frame_.get()));
+      const std::int64_t due = DueMicros(FrameTime(frame_.get()));
+      if (catching_up_ && due <= clock_.NowMicros()) {
+        // Already due: it is shown only if no later picture is due too.
+        av_frame_unref(held_.get());
+        av_frame_move_ref(held_.get(), frame_.get());
+        continue;
+      }
+      catching_up_ = false;
+      ShowHeld();
+      clock_.WaitUntil(due, [this] { return session_->Stopped(); });
       Present(frame_.get());
       av_frame_unref(frame_.get());
     }
+  }
+
+  // Shows the last picture that was due when the worker caught up, if any.
+  void ShowHeld() {
+    if (held_->data[0] == nullptr || session_->Stopped()) return;
+    Present(held_.get());
+    av_frame_unref(held_.get());
   }
 
   // Seconds from the start of the video at which `frame` is due.
@@ -110,10 +132,8 @@ class Playback {
     return time;
   }
 
-  void WaitForTime(double time) {
-    clock_.WaitUntil(start_micros_ + static_cast<std::int64_t>(std::llround(time * 1e6)),
-                     [this] { return session_->Stopped(); });
-  }
+  // The game instant at which a picture `time` seconds into the video is due.
+  std::int64_t DueMicros(double time) const { return start_micros_ + static_cast<std::int64_t>(std::llround(time * 1e6)); }
 
   void Present(const AVFrame* frame) {
     if (!session_->surface) return;
@@ -131,6 +151,7 @@ class Playback {
   void PlaySound(const AVPacket* packet) {
     samples_.clear();
     sound_->Decode(packet, samples_);
+    SkipLeading(samples_, skip_samples_);
     if (!samples_.empty()) last_output_at_ = BytesRead(input_.get());
     voice_->Write(samples_.data(), samples_.size());
   }
@@ -145,11 +166,15 @@ class Playback {
   std::unique_ptr<SoundTrackDecoder> sound_;
   std::shared_ptr<Voice> voice_;
   FramePtr frame_;
+  FramePtr held_;  // while catching up: the latest picture already due, not shown yet
   PacketPtr packet_;
   PictureConverter converter_;
   VideoFrame picture_;  // the next picture, converted for the box
   std::vector<float> samples_;
-  std::int64_t start_micros_ = 0;
+  const std::int64_t start_micros_;
+  std::size_t skip_samples_;  // of the sound track, still to be dropped
+  // From the start until a picture comes that is not due yet.
+  bool catching_up_ = true;
   std::int64_t last_output_at_ = 0;  // bytes read when a picture or sound last came out
   double previous_time_ = -kDefaultFrameGap;
 };
@@ -167,14 +192,17 @@ void VideoFilePlayer::Open(const std::string& path) {
   path_ = path;
 }
 
-void VideoFilePlayer::Play(std::shared_ptr<VideoSurface> surface) {
+void VideoFilePlayer::Play(std::shared_ptr<VideoSurface> surface) { PlaySince(std::move(surface), clock_.NowMicros()); }
+
+void VideoFilePlayer::PlaySince(std::shared_ptr<VideoSurface> surface, std::int64_t started_micros) {
   StopSession();
   if (path_.empty()) return;
   surface_ = surface;
   session_ = std::make_shared<Session>();
   session_->surface = std::move(surface);
-  workers_->Start([session = session_, mixer = mixer_, clock = clock_, path = path_] {
-    Playback playback(session, mixer, clock);
+  const std::size_t skip = SamplesIn(clock_.NowMicros() - started_micros);
+  workers_->Start([session = session_, mixer = mixer_, clock = clock_, path = path_, started_micros, skip] {
+    Playback playback(session, mixer, clock, started_micros, skip);
     playback.Run(path);
   });
 }

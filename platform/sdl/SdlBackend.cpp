@@ -23,7 +23,7 @@ bool Screenless(const char* driver) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(GameClock::Source clock) : clock_(clock) {
+SdlBackend::SdlBackend(GameClock::Source clock) : clock_source_(clock), clock_(std::in_place, clock) {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");

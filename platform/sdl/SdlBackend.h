@@ -87,8 +87,8 @@ class SdlBackend : public Backend {
   // Handles the events that have come, without waiting.
   void HandlePendingEvents(WindowSystem& windows);
 
-  GameClock& Clock() override { return clock_; }
-  std::int64_t NowMicros() const override { return clock_.NowMicros(); }
+  GameClock& Clock() override { return *clock_; }
+  std::int64_t NowMicros() const override { return clock_->NowMicros(); }
   bool KeyDown(int virtual_key) const override;
   // The folder set with SetProgramFolder, else the executable's.
   std::string ProgramFolder() const override;
@@ -112,6 +112,9 @@ class SdlBackend : public Backend {
   // Every window shows `status` in a bar of the window layer (see
   // FormPainter::ShowStatus); empty for none. A change paints the windows whole.
   void ShowStatusBar(std::string status);
+  // A new clock of the same kind, at zero: for a game built again from its
+  // start (a watched replay jumping), once the one before is gone.
+  void NewClock() { clock_.emplace(clock_source_); }
   // The form whose window SDL names so; none for a window of no form.
   Form* FormOf(std::uint32_t window_id) const;
 
@@ -153,7 +156,8 @@ class SdlBackend : public Backend {
   bool quit_ = false;
   int scale_ = 1;
   std::string program_folder_;  // empty: the executable's folder
-  GameClock clock_;
+  const GameClock::Source clock_source_;
+  std::optional<GameClock> clock_;  // always set
   std::uint64_t shown_count_ = 0;
   std::map<Form*, Window, std::less<>> windows_;
   std::unique_ptr<SingleInstance> single_instance_;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/WindowSystem.h"
-#include "platform/sdl/SdlWatchBackend.h"
 
 namespace {
 
@@ -39,6 +39,24 @@ std::string SdlReplay::StatusLine(std::int64_t micros, std::int64_t end_micros, 
   return MinutesAndSeconds(micros) + " / " + MinutesAndSeconds(end_micros) + ", " + speed_word + "×";
 }
 
+std::int64_t SdlReplay::JumpTarget(SdlWatchBackend::Jump jump, std::int64_t micros, std::int64_t end_micros) {
+  using Kind = SdlWatchBackend::Jump::Kind;
+  std::int64_t target = 0;
+  switch (jump.kind) {
+    case Kind::kBack: target = micros - kJumpMicros; break;
+    case Kind::kForward: target = micros + kJumpMicros; break;
+    case Kind::kStart: target = 0; break;
+    case Kind::kTenth: target = end_micros * jump.at / 10; break;
+    case Kind::kTo: target = jump.at; break;
+  }
+  return std::clamp<std::int64_t>(target, 0, std::max<std::int64_t>(end_micros, 0));
+}
+
+void SdlReplay::JumpTo(std::int64_t micros, std::function<void()> arrived) {
+  jump_to_ = micros;
+  arrived_ = std::move(arrived);
+}
+
 std::int64_t SdlReplay::PacedMicros(Steady::time_point now) {
   if (!pace_start_ || speed_ != backend_.Speed()) {
     pace_start_ = now;
@@ -51,7 +69,22 @@ std::int64_t SdlReplay::PacedMicros(Steady::time_point now) {
 
 bool SdlReplay::WaitFor(WindowSystem& windows, std::int64_t micros) {
   GameClock& clock = backend_.Clock();
+  if (jump_to_) {
+    if (micros < *jump_to_) {
+      clock.MoveTo(micros);
+      return !windows.Ended();
+    }
+    clock.MoveTo(*jump_to_);
+    jump_to_.reset();
+    if (arrived_) std::exchange(arrived_, nullptr)();
+  }
   while (!windows.Ended()) {
+    if (const std::optional<SdlWatchBackend::Jump> jump = backend_.TakeJump()) {
+      left_for_ = JumpTarget(*jump, clock.NowMicros(), end_micros_);
+      backend_.LeaveForJump();
+      windows.End();
+      return false;
+    }
     backend_.ShowStatus(StatusLine(clock.NowMicros(), end_micros_, backend_.Speed()));
     if (windows.Paused()) {
       // The viewer paused: the game stands, and goes on from there.

@@ -22,16 +22,22 @@
 // is dispatched), and the windows are still painted and events handled.
 // The windows' status bars show the game time, the replay's length (by its
 // waits) and the speed, as "1:05 / 6:02, 2×".
+// The viewer's jump keys (SdlWatchBackend::TakeJump) leave the replay: the
+// windows end, without quitting, and LeftFor() says the instant to jump to.
+// A replay told to JumpTo an instant runs at full speed up to it, painting
+// nothing and handling no event, each timer still at its own instant; at
+// that instant it says it has arrived and goes on at its pace from there.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "platform/ScriptDriver.h"
+#include "platform/sdl/SdlWatchBackend.h"
 
-class SdlWatchBackend;
 
 class SdlReplay : public ScriptDriver {
  public:
@@ -44,7 +50,16 @@ class SdlReplay : public ScriptDriver {
   // While paused, the longest wait for an event.
   static constexpr std::int64_t kPausedWaitMicros = 100000;
 
+  // How far the jump keys jump back and forward.
+  static constexpr std::int64_t kJumpMicros = 5000000;
+
   explicit SdlReplay(SdlWatchBackend& backend) : backend_(backend) {}
+
+  // Runs at full speed up to game instant `micros`, then calls `arrived`
+  // (the game stands at that instant, and no timer due then has fired yet).
+  void JumpTo(std::int64_t micros, std::function<void()> arrived);
+  // The instant the viewer asked to jump to, once the replay was left for it.
+  std::optional<std::int64_t> LeftFor() const { return left_for_; }
 
   void SetKey(int virtual_key, bool down) override;
   const Timer* Step(WindowSystem& windows, std::int64_t limit_micros) override;
@@ -56,6 +71,10 @@ class SdlReplay : public ScriptDriver {
   // The status bar's words for game instant `micros` of a replay that ends at
   // `end_micros`, shown at `speed`: "1:05 / 6:02, 2×".
   static std::string StatusLine(std::int64_t micros, std::int64_t end_micros, double speed);
+  // The instant `jump` leads to from game instant `micros` of a replay that
+  // ends at `end_micros`: 5 s back or forward, the start, a tenth of the
+  // length or the instant asked for, never before the start nor past the end.
+  static std::int64_t JumpTarget(SdlWatchBackend::Jump jump, std::int64_t micros, std::int64_t end_micros);
 
  private:
   using Steady = std::chrono::steady_clock;
@@ -75,4 +94,7 @@ class SdlReplay : public ScriptDriver {
   double speed_ = 1;
   Steady::time_point shown_;  // when the windows were last painted
   std::int64_t end_micros_ = 0;
+  std::optional<std::int64_t> jump_to_;  // running at full speed up to it
+  std::function<void()> arrived_;
+  std::optional<std::int64_t> left_for_;
 };

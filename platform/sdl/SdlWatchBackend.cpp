@@ -17,6 +17,14 @@ void SdlWatchBackend::ShowPointer(const Form& form, double x, double y) {
   Painter().ShowPointer(form, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
 }
 
+void SdlWatchBackend::Restart() {
+  NewClock();
+  held_keys_.clear();
+  Painter().HidePointer();
+  jump_.reset();
+  leaving_ = false;
+}
+
 void SdlWatchBackend::Faster() {
   if (speed_ + 1 == kSpeeds.size()) return;
   ++speed_;
@@ -41,7 +49,13 @@ bool SdlWatchBackend::ViewerInput(WindowSystem& windows, const SDL_Event& event)
         case SDLK_SPACE: windows.SetPaused(!windows.Paused()); break;
         case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: Faster(); break;
         case SDLK_MINUS: case SDLK_KP_MINUS: Slower(); break;
-        default: break;
+        case SDLK_LEFT: AskJump({Jump::Kind::kBack}); break;
+        case SDLK_RIGHT: AskJump({Jump::Kind::kForward}); break;
+        case SDLK_HOME: AskJump({Jump::Kind::kStart}); break;
+        default:
+          if (event.key.keysym.sym >= SDLK_1 && event.key.keysym.sym <= SDLK_9)
+            AskJump({Jump::Kind::kTenth, event.key.keysym.sym - SDLK_0});
+          break;
       }
       return true;
     case SDL_WINDOWEVENT:

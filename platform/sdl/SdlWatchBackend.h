@@ -10,7 +10,9 @@
 //   Space pauses the game and lets it go on (the pause's veil shows, as in
 //   play); `+` and `-` (also `=` and the keypad's) make the replay faster or
 //   slower, through kSpeeds, stopping at either end; the speed is told to
-//   OnSpeedChange's listener.
+//   OnSpeedChange's listener; Left and Right jump 5 s back and forward, Home
+//   to the start, 1 to 9 to that tenth of the replay (TakeJump; SdlReplay
+//   says where, and the program builds the game again there).
 // - Every window shows what ShowStatus says (the replay's time, its length
 //   and its speed) in a bar in its bottom-left corner, drawn over the
 //   window's picture, never on the game's canvas.
@@ -22,7 +24,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -46,6 +50,25 @@ class SdlWatchBackend : public SdlBackend {
   // What every window's status bar shows.
   void ShowStatus(std::string status) { ShowStatusBar(std::move(status)); }
 
+  // A jump the viewer's keys asked for, or one to a game instant.
+  struct Jump {
+    enum class Kind { kBack, kForward, kStart, kTenth, kTo } kind;
+    std::int64_t at = 0;  // kTenth: 1 to 9; kTo: the instant in microseconds
+  };
+  // Asks for a jump as the keys do.
+  void AskJump(Jump jump) { jump_ = jump; }
+  // The jump asked for since the last call, if any.
+  std::optional<Jump> TakeJump() { return std::exchange(jump_, std::nullopt); }
+  // The game is left for a jump: the windows' end that follows leaves the
+  // windows up, and Restart() makes the backend ready for the next game.
+  void LeaveForJump() { leaving_ = true; }
+  // For a game built again from its start: a new clock at zero, no replay
+  // key held, no pointer.
+  void Restart();
+  void Quit() override {
+    if (!leaving_) SdlBackend::Quit();
+  }
+
   // Holds a replay's key down or lets it go.
   void HoldKey(int virtual_key, bool down);
   // The replay's pointer is at client point (x, y) of `form`.
@@ -62,6 +85,8 @@ class SdlWatchBackend : public SdlBackend {
   void SpeedChanged();
 
   std::set<int> held_keys_;
+  std::optional<Jump> jump_;
+  bool leaving_ = false;
   std::size_t speed_ = kNormalSpeed;
   std::function<void(double)> speed_listener_;
 };

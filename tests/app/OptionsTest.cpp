@@ -80,7 +80,7 @@ TEST(OptionsTest, HelpAndVersionEndTheReading) {
 // The help names every key and option, where things are kept and every exit status.
 TEST(OptionsTest, HelpTellsKeysOptionsFilesAndExitStatuses) {
   const std::string help = kHelpText;
-  for (const char* part : {"A, D", "Q ", "E ", "P ", "M ", "Space ", "+ (or =), -", "--scale N", "--volume N",
+  for (const char* part : {"A, D", "Q ", "E ", "P ", "M ", "Space ", "+ (or =), -", "Left, Right", "Home", "1 ... 9", "--scale N", "--volume N",
                            "--mute", "--record FILE", "--no-record", "--replay FILE", "--export FILE OUT", "--help",
                            "--version", "BRENNOK_SCALE", "~/.config/brennok/settings",
                            "~/.local/share/brennok/replays", "current folder",

@@ -6,11 +6,14 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MediaTestSupport.h"
+#include "media/HeldMedia.h"
 #include "media/PlaybackMedia.h"
 #include "platform/GameClock.h"
+#include "platform/VideoSurface.h"
 
 namespace {
 
@@ -122,6 +125,64 @@ TEST_F(SoundPlayback, PlayOfAnOpenSoundStartsItAgain) {
   EXPECT_GT(ToneLevel(again, 440), 0.2);
   EXPECT_LT(ToneLevel(again, 1000), 0.02);
   EXPECT_EQ(media_->OpenSounds(), 1u);
+}
+
+// A sound started as if played earlier (a replay jumping into its middle)
+// sounds from its offset; one whose end has passed is not heard at all.
+TEST_F(SoundPlayback, SoundsPlayedSinceAnEarlierInstantStartAtTheirOffset) {
+  const std::string tune = Tone("late-tune.wav", {{440, 2}, {1500, 4}});
+  const std::string shot = Tone("late-shot.wav", {{700, 1}, {3000, 4}});
+  const std::int64_t now = clock_.NowMicros();
+  media_->mciExecuteSince("play " + tune, now - 2500000);
+  media_->sndPlaySoundSince(shot, now - 1500000);
+  Settle();
+  const auto heard = Listen(0.25);
+  EXPECT_LT(ToneLevel(heard, 440), 0.02) << "the tune's beginning was played";
+  EXPECT_GT(ToneLevel(heard, 1500), 0.2);
+  EXPECT_LT(ToneLevel(heard, 700), 0.02) << "the shot's beginning was played";
+  EXPECT_GT(ToneLevel(heard, 3000), 0.2);
+
+  media_->mciExecute("close " + tune);
+  media_->sndPlaySoundA("", 1);
+  media_->mciExecuteSince("play " + Tone("over.wav", {{440, 1}}), clock_.NowMicros() - 5000000);
+  EXPECT_EQ(media_->OpenSounds(), 0u) << "a sound past its end is open";
+  Settle();
+  EXPECT_EQ(Peak(Listen(0.25)), 0);
+}
+
+// While held, nothing plays; the release starts what is open then, each from
+// its offset, and after it every call plays at once.
+TEST_F(SoundPlayback, HeldMediaStartWhatIsOpenAtTheReleaseFromItsOffset) {
+  media::HeldMedia held(*media_, clock_);
+  const std::string tune = Tone("held-tune.wav", {{440, 0.5}, {1500, 4}});
+  const std::string closed = Tone("held-closed.wav", {{3000, 4}});
+  held.mciExecute("play " + tune);
+  held.mciExecute("play " + closed);
+  held.mciExecute("close " + closed);
+  held.sndPlaySoundA(Tone("held-shot.wav", {{700, 4}}), 1);
+  auto box = std::make_shared<VideoSurface>();
+  std::unique_ptr<media::VideoPlayer> video = held.NewVideoPlayer("Form5.MM");
+  video->Open((media_test::MediaDir() / "Video/Waves/Wave1.wmv").string());
+  video->Play(box);
+  std::this_thread::sleep_for(700ms);  // the tune is past its first tone
+  EXPECT_EQ(media_->OpenSounds(), 0u) << "a held sound plays";
+  EXPECT_FALSE(box->HasFrame()) << "a held video shows";
+
+  held.Release();
+  EXPECT_EQ(media_->OpenSounds(), 2u);
+  EXPECT_TRUE(WaitFor([&] { return box->HasFrame(); }, 10s)) << "the video does not show";
+  Settle();
+  // Beside the video's sound track the limiter brings the tones down a little.
+  const auto heard = Listen(0.25);
+  EXPECT_LT(ToneLevel(heard, 440), 0.02) << "the tune's beginning was played";
+  EXPECT_GT(ToneLevel(heard, 1500), 0.1);
+  EXPECT_GT(ToneLevel(heard, 700), 0.1);
+  EXPECT_LT(ToneLevel(heard, 3000), 0.02) << "a sound closed while held plays";
+
+  held.mciExecute("close " + tune);
+  EXPECT_EQ(media_->OpenSounds(), 1u) << "a call after the release does not reach the media";
+  video->Close();
+  EXPECT_FALSE(box->HasFrame());
 }
 
 TEST_F(SoundPlayback, NewShotReplacesTheOneStillSounding) {

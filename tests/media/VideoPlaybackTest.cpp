@@ -11,6 +11,7 @@
 #include "MediaTestSupport.h"
 #include "media/MMControl.h"
 #include "media/PlaybackMedia.h"
+#include "media/VideoFilePlayer.h"
 #include "platform/GameClock.h"
 #include "platform/VideoSurface.h"
 
@@ -50,16 +51,17 @@ class VideoPlayback : public testing::Test {
   // Waits until the box has shown at least `pictures` pictures and then
   // nothing new for `quiet`: the video has shown everything up to the
   // clock's time.
-  bool WaitForQuiet(std::uint64_t pictures, std::chrono::milliseconds quiet = 500ms,
-                    std::chrono::milliseconds limit = 30s) {
-    if (!WaitFor([&] { return box_->HasFrame() && box_->Version() >= pictures; }, limit)) return false;
-    auto version = box_->Version();
+  bool WaitForQuiet(std::uint64_t pictures) { return WaitForQuiet(*box_, pictures); }
+  static bool WaitForQuiet(const VideoSurface& box, std::uint64_t pictures, std::chrono::milliseconds quiet = 500ms,
+                           std::chrono::milliseconds limit = 30s) {
+    if (!WaitFor([&] { return box.HasFrame() && box.Version() >= pictures; }, limit)) return false;
+    auto version = box.Version();
     auto since = std::chrono::steady_clock::now();
     return WaitFor(
         [&] {
           const auto now = std::chrono::steady_clock::now();
-          if (box_->Version() != version) {
-            version = box_->Version();
+          if (box.Version() != version) {
+            version = box.Version();
             since = now;
           }
           return now - since >= quiet;
@@ -183,6 +185,49 @@ TEST_F(VideoPlayback, PlaysWithoutABoxOrWithoutOpen) {
   mm.Command("close");
   EXPECT_TRUE(WaitFor([&] { return media_.PlayingVoices() == 0; }, 5s));
   EXPECT_FALSE(box_->HasFrame());
+}
+
+// A video played since an earlier instant (a replay jumping into it) shows
+// just the picture an uninterrupted play shows at that instant, and only it.
+TEST_F(VideoPlayback, PlayedSinceAnEarlierInstantShowsThePictureDueNow) {
+  struct Case {
+    std::int64_t played_at;
+    std::int64_t now;
+  };
+  const std::string path = (media_test::MediaDir() / "Video/Waves/Wave1.wmv").string();
+  for (const Case& c : {Case{0, 2000000}, Case{1000000, 1020000}, Case{3000000, 3000000}, Case{0, 30000000}}) {
+    GameClock clock(GameClock::Source::kVirtual);
+    auto mixer = std::make_shared<media::AudioMixer>(&clock);
+    auto workers = std::make_shared<media::MediaWorkers>();
+    clock.MoveTo(c.played_at);
+    media::VideoFilePlayer watched(mixer, workers, clock);
+    auto watched_box = std::make_shared<VideoSurface>();
+    watched.Open(path);
+    watched.Play(watched_box);
+    ASSERT_TRUE(WaitFor([&] { return watched_box->HasFrame(); }, 10s)) << c.now;
+    // The uninterrupted play: the clock goes on in steps.
+    for (std::int64_t at = c.played_at; at < c.now; at = std::min(at + 40000, c.now)) {
+      clock.MoveTo(at);
+      std::this_thread::sleep_for(2ms);
+    }
+    clock.MoveTo(c.now);
+
+    media::VideoFilePlayer jumped(mixer, workers, clock);
+    auto jumped_box = std::make_shared<VideoSurface>();
+    jumped.Open(path);
+    jumped.PlaySince(jumped_box, c.played_at);
+    ASSERT_TRUE(WaitFor([&] { return jumped_box->HasFrame(); }, 10s)) << c.now;
+    ASSERT_TRUE(WaitForQuiet(*watched_box, 1));
+    ASSERT_TRUE(WaitForQuiet(*jumped_box, 1));
+    EXPECT_EQ(jumped_box->Version(), 1u) << "pictures before the instant were shown, at " << c.now;
+    Picture expected, shown;
+    ASSERT_TRUE(watched_box->CopyFrame(expected));
+    ASSERT_TRUE(jumped_box->CopyFrame(shown));
+    EXPECT_EQ(shown.pixels, expected.pixels) << c.played_at << " to " << c.now;
+    watched.Close();
+    jumped.Close();
+    workers->WaitIdle(5s);
+  }
 }
 
 TEST(VideoWithoutSoundDevice, StillShowsItsPictures) {

@@ -19,29 +19,15 @@
 #include "platform/WindowSystem.h"
 #include "platform/sdl/SdlReplay.h"
 #include "platform/sdl/SdlWatchBackend.h"
-#include "replay/ScriptRunner.h"
-#include "replay/StateReport.h"
 #include "replay/Watch.h"
+#include "tests/replay/ExpectedReplay.h"
 
 namespace {
 
-// Half a second of battle, walking and firing, with the whole state
-// expected after every wait, as the recorder writes it.
+// Half a second of battle, walking and firing.
 std::string Replay() {
-  HeadlessGame headless;
-  ScriptRunner runner(headless.game, headless.backend, "test");
-  std::string replay = std::string(ScriptRunner::kReplayHeader) + "\n";
-  for (const char* line : {"start battle", "key down D", "wait 150", "mouse move 700 300", "mouse down 700 300",
-                           "wait 150", "key up D", "wait 100", "mouse up 700 300", "wait 100"}) {
-    runner.Run(line);
-    replay += std::string(line) + "\n";
-    if (std::string(line).starts_with("wait")) {
-      replay += "expect";
-      for (const StateItem& item : ReportState(headless.game)) replay += " " + item.name + " " + item.value;
-      replay += "\n";
-    }
-  }
-  return replay;
+  return ExpectedReplay({"start battle", "key down D", "wait 150", "mouse move 700 300", "mouse down 700 300",
+                         "wait 150", "key up D", "wait 100", "mouse up 700 300", "wait 100"});
 }
 
 void PushKey(SDL_Keycode key) {
