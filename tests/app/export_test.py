@@ -20,11 +20,15 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "screens", "gui"))
+from layout import BATTLE, INTRO, SHOP  # noqa: E402
+
 BRENNOK, SIM, GOLDEN = sys.argv[1:4]
 RATE = 30
-# Where the desktop rectangle of the export lies, and the windows' places.
-DESKTOP = (171, 115, 1008, 488)
-PLACES = {"Form5": (171, 115, 999, 487), "Form9": (247, 134, 844, 449)}
+# Where the desktop rectangle of the export lies (the place of the widest
+# window, the intro's, made even for the encoders), and the windows' places.
+DESKTOP = (INTRO[0], INTRO[1], INTRO[2] + INTRO[2] % 2, INTRO[3] + INTRO[3] % 2)
+PLACES = {"Form5": BATTLE, "Form9": SHOP}
 
 failures = []
 
@@ -124,8 +128,14 @@ def interrupted(folder):
     process = subprocess.Popen([BRENNOK, "--export", script, os.path.join(target, "battle.webm")],
                                stderr=subprocess.PIPE, text=True)
     # Once the progress line has come, the video's file exists and is being written.
-    while "%" not in process.stderr.read(40):
-        pass
+    said = ""
+    while "%" not in said:
+        part = process.stderr.read(40)
+        if not part:  # it ended before it began to write
+            process.wait()
+            check(False, "the whole battle's export starts (status %d: %s)" % (process.returncode, said[-300:]))
+            return
+        said += part
     time.sleep(0.5)
     process.send_signal(signal.SIGINT)
     process.stderr.read()

@@ -118,7 +118,14 @@ def start_xvfb(screen=SCREEN, depth=24):
             return chosen.read().strip()
 
         try:
-            return xvfb, ":" + wait_for("the virtual X server", number, 15)
+            display = ":" + wait_for("the virtual X server", number, 15)
+            # A server on that display number that is still going away may
+            # hold its listening socket for a moment: the display is ready
+            # once a client gets an answer from it.
+            wait_for(f"the virtual X server on {display} to answer", lambda: subprocess.run(
+                ["xprop", "-display", display, "-root", "_NET_SUPPORTING_WM_CHECK"], stdout=subprocess.DEVNULL,
+                stderr=subprocess.DEVNULL, timeout=30).returncode == 0, 15)
+            return xvfb, display
         except BaseException:
             xvfb.kill()
             xvfb.wait()
@@ -167,11 +174,18 @@ class Desktop:
         return other
 
     def _start_openbox(self):
+        said = tempfile.TemporaryFile()
         self.window_manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Running once it has announced itself on the root window.
-        wait_for("openbox", lambda: "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
-                                                            check=False), 15)
+                                               stdout=subprocess.DEVNULL, stderr=said)
+
+        def announced():  # on the root window; an openbox that ended says why
+            if self.window_manager.poll() is not None:
+                said.seek(0)
+                raise Failure(f"openbox ended with status {self.window_manager.returncode}: "
+                              f"{said.read().decode(errors='replace').strip()}")
+            return "window id" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+
+        wait_for("openbox", announced, 15)
 
     def close(self):
         if self.window_manager:
