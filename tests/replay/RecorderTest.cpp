@@ -184,7 +184,7 @@ TEST(RecorderTest, AMoveAfterEveryTickOfAnInstantComesAfterThemInTheReplay) {
 TEST(RecorderTest, AStalledLoopIsRecordedAsAReplayTheSimulatorTakes) {
   BusyRun run(4);
   std::vector<Act> acts = Battle(run);
-  for (const auto [at, stall] : {std::pair{500000, 2500000}, {7500000, 4000000}, {30000000, 3000000}})
+  for (const auto& [at, stall] : {std::pair{500000, 2500000}, {7500000, 4000000}, {30000000, 3000000}})
     acts.push_back({at, [&run, stall] { run.backend.wall += stall; }});
   std::stable_sort(acts.begin(), acts.end(), [](const Act& a, const Act& b) { return a.at < b.at; });
   run.Play(acts, 70000000);
