@@ -63,6 +63,8 @@ expect "drift" 3 '^line 4: drift: PlayerX is 420, the recording says 1$' "$sim" 
 # Driven through pipes line by line: each line of output comes out while the
 # script's next line has not been written yet.
 coproc driven { "$sim" --trace -; }
+# Bash forgets driven_PID once the simulator has ended and been reaped.
+driven_pid=$driven_PID
 echo "start battle" >&"${driven[1]}"
 if read -r -t 10 traced <&"${driven[0]}" && [[ $traced == *'"handler":"Form5.Form_Load"'* ]]; then
   echo "ok   a pipe gets each line at once"
@@ -71,6 +73,6 @@ else
   failures=$((failures + 1))
 fi
 exec {driven[1]}>&-
-wait "$driven_PID"
+wait "$driven_pid" 2>/dev/null || true  # already reaped, or ended as it should
 
 exit $((failures > 0))

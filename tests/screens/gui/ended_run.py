@@ -32,7 +32,16 @@ class EndedRun(Check):
 
     def start(self, replay):
         self.game = self.desktop.start_game(self.brennok, "--record", replay)
-        to_menu(self.desktop)
+        try:
+            to_menu(self.desktop)
+        except Failure as missed:  # say whether the game was still there, and what it said
+            status = self.game.poll()
+            if status is None:
+                self.game.kill()
+                self.game.wait()
+            said = self.game.stderr.read().decode(errors="replace")[-2000:]
+            raise Failure(f"{missed} (the game {'had ended with status %d' % status if status is not None else 'still ran'}"
+                          f"; it said: {said!r})") from None
 
     def wiggle(self, screen, seconds):
         """Moves the pointer over the screen's empty top left for `seconds`."""
