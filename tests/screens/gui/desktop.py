@@ -104,11 +104,14 @@ class Region:
 def start_xvfb(screen=SCREEN, depth=24):
     """A virtual X server with a screen of this size and colour depth, without
     key auto-repeat, on a free display that it picks itself (checks running
-    side by side never pick the same one). Returns the process and the
-    display's name once it accepts clients."""
+    side by side never pick the same one). It never resets: an X server
+    that resets when its last client leaves refuses the clients that come
+    meanwhile, and a game started as the last one ended could not open its
+    windows. Returns the process and the display's name once it accepts
+    clients."""
     with tempfile.TemporaryFile("w+") as chosen:
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(chosen.fileno()), "-screen", "0",
-                                 f"{screen[0]}x{screen[1]}x{depth}", "-r", "-nolisten", "tcp"],
+                                 f"{screen[0]}x{screen[1]}x{depth}", "-r", "-noreset", "-nolisten", "tcp"],
                                 pass_fds=(chosen.fileno(),), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def number():
