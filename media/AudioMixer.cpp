@@ -131,6 +131,10 @@ AudioMixer::AudioMixer(const GameClock* clock, Output output)
 AudioMixer::~AudioMixer() { CloseDevice(); }
 
 void AudioMixer::CloseDevice() {
+  // SDL closes a device only between two calls of its callback, and the
+  // callback may be waiting for a pause to end.
+  closing_.store(true);
+  if (clock_) clock_->WakeWaiters();
   if (const std::uint32_t device = device_.exchange(0); device != 0) SDL_CloseAudioDevice(device);
   if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   audio_started_ = false;
@@ -202,8 +206,12 @@ void AudioMixer::SetVolume(int percent) { volume_.store(std::clamp(percent, 0, 1
 void AudioMixer::SetMuted(bool muted) { muted_.store(muted); }
 
 void AudioMixer::Callback(void* mixer, std::uint8_t* stream, int bytes) {
+  auto& self = *static_cast<AudioMixer*>(mixer);
+  // SDL asks for a period of sound even while the game stands; its thread
+  // waits here instead, and the period it then gets is the sound going on.
+  if (self.clock_) self.clock_->WaitWhilePaused([&self] { return self.closing_.load(); });
   const auto frames = static_cast<std::size_t>(bytes) / (sizeof(std::int16_t) * kMixChannels);
-  static_cast<AudioMixer*>(mixer)->Mix(reinterpret_cast<std::int16_t*>(stream), frames);
+  self.Mix(reinterpret_cast<std::int16_t*>(stream), frames);
 }
 
 }  // namespace media

@@ -109,8 +109,10 @@ class AudioMixer {
   enum class Output { kDevice, kCaller };
 
   // With kDevice, opens the default sound device; without one the mixer
-  // stays silent. While `clock` (if any) is paused the device plays silence
-  // and every voice keeps its place; the mixer keeps a copy of the clock.
+  // stays silent. While `clock` (if any) is paused every voice keeps its
+  // place and the device's thread sleeps: the device is given nothing and
+  // plays silence of its own, and the game costs no wake-ups for it. The
+  // mixer keeps a copy of the clock.
   // With kCaller no device is opened and HasDevice() is false.
   explicit AudioMixer(const GameClock* clock = nullptr, Output output = Output::kDevice);
   // Closes the device if no one did.
@@ -143,7 +145,7 @@ class AudioMixer {
   void SetRate(double rate);
 
   // Fills `out` with `frames` stereo frames of the mix as 16-bit samples and
-  // drops the voices that are over. The mix passes the limiter first, so it
+  // drops the voices that are over; silence while the clock is paused. The mix passes the limiter first, so it
   // reaches the output Limiter::kLookahead frames later and never at full
   // scale; the volume applies after it. The device's callback calls it, or the
   // owner of a mixer without a device.
@@ -157,6 +159,7 @@ class AudioMixer {
 
   const std::optional<GameClock> clock_;
   std::atomic<std::uint32_t> device_{0};
+  std::atomic<bool> closing_{false};  // lets the device's callback go from a pause
   bool audio_started_ = false;
   mutable std::mutex voices_mutex_;
   std::vector<std::shared_ptr<Voice>> voices_;

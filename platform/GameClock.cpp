@@ -4,7 +4,10 @@
 
 namespace {
 
+// How often a waiter asks whether it was told to stop when nobody woke it:
+// often while the clock runs or is moved by hand, seldom while it is paused.
 constexpr std::chrono::microseconds kStopCheck = std::chrono::milliseconds(50);
+constexpr std::chrono::microseconds kPausedStopCheck = std::chrono::seconds(1);
 
 }  // namespace
 
@@ -60,24 +63,43 @@ void GameClock::MoveTo(std::int64_t micros) {
   s.Changed();
 }
 
-bool GameClock::WaitUntil(std::int64_t due_micros, const std::function<bool()>& stop) const {
-  State& s = *state_;
-  std::unique_lock lock(s.mutex);
+bool GameClock::State::Wait(std::unique_lock<std::mutex>& lock,
+                            const std::function<std::chrono::microseconds()>& left,
+                            const std::function<bool()>& stop) {
   while (true) {
-    const std::int64_t now = s.Now();
-    if (now >= due_micros) return true;
-    const std::uint64_t seen = s.changes;
+    const std::chrono::microseconds longest = left();
+    if (longest <= std::chrono::microseconds::zero()) return true;
+    const std::uint64_t seen = changes;
     lock.unlock();
     const bool stopped = stop && stop();
     lock.lock();
     if (stopped) return false;
-    const auto woken = [&] { return s.changes != seen; };
-    // A clock that stands may stand for long: `stop` is asked again now and then.
-    const std::chrono::microseconds remaining = s.paused || s.source == Source::kVirtual
-                                                    ? kStopCheck
-                                                    : std::min(kStopCheck, std::chrono::microseconds(due_micros - now));
-    s.changed.wait_for(lock, remaining, woken);
+    const std::chrono::microseconds check = paused ? kPausedStopCheck : kStopCheck;
+    changed.wait_for(lock, std::min(check, longest), [&] { return changes != seen; });
   }
+}
+
+bool GameClock::WaitUntil(std::int64_t due_micros, const std::function<bool()>& stop) const {
+  State& s = *state_;
+  std::unique_lock lock(s.mutex);
+  return s.Wait(
+      lock,
+      [&] {
+        const std::int64_t now = s.Now();
+        if (now >= due_micros) return std::chrono::microseconds::zero();
+        // A running monotonic clock reaches the instant by itself; any other
+        // only when somebody moves or resumes it.
+        return !s.paused && s.source == Source::kMonotonic ? std::chrono::microseconds(due_micros - now)
+                                                           : std::chrono::microseconds::max();
+      },
+      stop);
+}
+
+bool GameClock::WaitWhilePaused(const std::function<bool()>& stop) const {
+  State& s = *state_;
+  std::unique_lock lock(s.mutex);
+  return s.Wait(
+      lock, [&] { return s.paused ? std::chrono::microseconds::max() : std::chrono::microseconds::zero(); }, stop);
 }
 
 void GameClock::WakeWaiters() const {

@@ -7,9 +7,11 @@
 // Resume() lets it go on from there, as if no time had passed.
 //
 // Any thread may read it. Threads that play media wait on it for their next
-// instant (WaitUntil); they wake when the instant comes, when the clock is
-// moved, paused or resumed, when someone calls WakeWaiters(), and at least
-// every 50 ms of real time, and each time ask whether they were told to stop.
+// instant (WaitUntil) or for the end of a pause (WaitWhilePaused); they wake
+// when the instant comes, when the clock is moved, paused or resumed, when
+// someone calls WakeWaiters(), and now and then besides (every 50 ms of real
+// time, every second while the clock is paused, so that a paused game sleeps),
+// and each time ask whether they were told to stop.
 //
 // A GameClock is a handle: a copy is the same clock (it reads the same time
 // and stands when the original is paused), and the clock lives as long as any
@@ -45,6 +47,9 @@ class GameClock {
   // Blocks until the clock reads at least `due_micros` (true), or until
   // `stop` answers true (false). Never call it on the UI thread.
   bool WaitUntil(std::int64_t due_micros, const std::function<bool()>& stop) const;
+  // Blocks while the clock is paused: true once it runs, false when `stop`
+  // answered true first. Never call it on the UI thread.
+  bool WaitWhilePaused(const std::function<bool()>& stop) const;
   // Wakes every waiting thread to ask its `stop` again.
   void WakeWaiters() const;
 
@@ -57,6 +62,11 @@ class GameClock {
     // Under the lock.
     std::int64_t Now() const;
     void Changed();
+    // Until `left` answers zero (true) or `stop` answers true (false).
+    // `left`, asked under the lock, tells how long the wait may still last
+    // at most; `stop` is asked without it.
+    bool Wait(std::unique_lock<std::mutex>& lock, const std::function<std::chrono::microseconds()>& left,
+              const std::function<bool()>& stop);
 
     const Source source;
     const Steady::time_point start = Steady::now();

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -129,6 +132,36 @@ TEST(MixerOnAGameClock, HoldsEverySoundWhilePaused) {
   // follows the last one before it.
   const auto expected = static_cast<std::int16_t>(std::lround((256.0f - kDelay) / 8192.0f * 32767.0f));
   EXPECT_NEAR(unpaused[0], expected, 4);
+}
+
+// Paused, the device's thread sleeps instead of fetching silence a period at
+// a time: nothing reaches the device until the game goes on, and the device
+// still closes in the middle of a pause.
+TEST(MixerOnAGameClock, TheDeviceSleepsWhilePausedAndClosesFromThePause) {
+  using namespace std::chrono_literals;
+  const auto dir = media_test::FreshDir("paused-device");
+  const auto disk = dir / "mix.raw";
+  media_test::AudioDriver driver("disk", disk);
+  GameClock clock(GameClock::Source::kMonotonic);
+  AudioMixer mixer(&clock);
+  ASSERT_TRUE(mixer.HasDevice());
+  ASSERT_TRUE(media_test::WaitFor([&] { return media_test::DiskSampleCount(disk) > 0; }, 10s));
+
+  clock.Pause();
+  std::this_thread::sleep_for(100ms);  // a period already on its way is written
+  const std::size_t paused_at = media_test::DiskSampleCount(disk);
+  std::this_thread::sleep_for(400ms);
+  // A device fed silence would have taken 0.4 s of it, 35280 samples.
+  EXPECT_LE(media_test::DiskSampleCount(disk) - paused_at, std::size_t{2 * 1024 * 2});
+
+  clock.Resume();
+  EXPECT_TRUE(media_test::WaitFor([&] { return media_test::DiskSampleCount(disk) > paused_at + 44100; }, 10s))
+      << "the device goes on with the game";
+  clock.Pause();
+  std::this_thread::sleep_for(50ms);
+  mixer.CloseDevice();
+  EXPECT_FALSE(mixer.HasDevice());
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Mixer, VoicesLeaveWhenStoppedOrPlayedOut) {

@@ -58,6 +58,28 @@ TEST(GameClockTest, AWaiterWakesWhenItsInstantComesOrWhenToldToStop) {
   EXPECT_EQ(clock.NowMicros(), 40000);
 }
 
+TEST(GameClockTest, AWaiterOnAPauseWakesWhenTheClockGoesOnOrWhenToldToStop) {
+  GameClock clock(GameClock::Source::kMonotonic);
+  EXPECT_TRUE(clock.WaitWhilePaused(nullptr)) << "a running clock does not hold its waiter";
+  clock.Pause();
+  std::atomic<int> ran{-1};
+  std::thread waiter([&] { ran = clock.WaitWhilePaused(nullptr) ? 1 : 0; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ran, -1);
+  clock.Resume();
+  waiter.join();
+  EXPECT_EQ(ran, 1);
+
+  clock.Pause();
+  std::atomic<bool> stop{false};
+  std::thread stopped([&] { ran = clock.WaitWhilePaused([&] { return stop.load(); }) ? 1 : 0; });
+  stop = true;
+  clock.WakeWaiters();
+  stopped.join();
+  EXPECT_EQ(ran, 0);
+  EXPECT_TRUE(clock.Paused());
+}
+
 // A copy is the same clock, and keeps it after the original is gone (as a
 // media thread does after the backend).
 TEST(GameClockTest, ACopyIsTheSameClockAndOutlivesTheOriginal) {
