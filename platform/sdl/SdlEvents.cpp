@@ -3,9 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "platform/EventLoopWaker.h"
@@ -171,15 +169,12 @@ void SdlEvents::Run(WindowSystem& windows) {
 
 void SdlEvents::Wait(WindowSystem& windows, std::int64_t micros) {
   if (micros <= 0) return;
-  if (micros < 1000) {
-    // SDL waits for events in whole milliseconds: sleep the last fraction
-    // of one precisely (an event waits at most that long), so a timer
-    // fires on time without spinning.
-    std::this_thread::sleep_for(std::chrono::microseconds(micros));
-    return;
-  }
+  // SDL waits for events in whole milliseconds; the wait is rounded up, so a
+  // timer fires up to a millisecond late but costs one wake-up. Its handler
+  // still runs at its own instant, and an input that comes meanwhile is
+  // placed before it (WindowSystem::ArrivalMicros).
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(micros / 1000))) {
+  if (SDL_WaitEventTimeout(&event, static_cast<int>((micros + 999) / 1000))) {
     Handle(windows, event);
     HandlePending(windows);
   }

@@ -5,8 +5,8 @@
 // - Run() turns until the program ends: it fires the due timers, presents
 //   what changed, tells the window system it is idle, then sleeps until the
 //   next timer is due or an event arrives, never spinning and never longer
-//   than a second; while the game is paused only an event wakes it. Waits
-//   under a millisecond are slept precisely (SDL waits in whole ones).
+//   than a second; while the game is paused only an event wakes it. SDL
+//   waits in whole milliseconds, so a timer fires up to one late.
 // - A key going down ('A' to 'Z', not the keyboard's repeats) in one of the
 //   program's windows is told to the window system (the program's own keys,
 //   such as its pause key, act there); a mouse move or button (left 1,
@@ -58,8 +58,8 @@ class SdlEvents {
   void PostShowRequest(const ShowRequest& request);
 
   void Run(WindowSystem& windows);
-  // Waits for events at most `micros`, handling those that come; returns
-  // soon after the first one.
+  // Waits for events at most `micros` (rounded up to whole milliseconds),
+  // handling those that come; returns soon after the first one.
   void Wait(WindowSystem& windows, std::int64_t micros);
   // Handles the events that have come, without waiting.
   void HandlePending(WindowSystem& windows);
