@@ -90,9 +90,12 @@ class WindowManager:
 
 
 class Weston(WindowManager):
-    """weston with its X11 backend in a window filling the virtual display,
-    and Xwayland inside it: the player's pointer and keys go to the outer
-    display, the game runs on Xwayland's."""
+    """weston with its X11 backend in a window filling the virtual display but
+    its last row, and Xwayland inside it: the player's pointer and keys go to
+    the outer display, the game runs on Xwayland's. weston follows the outer
+    pointer only once it has seen it come into its window, which a window
+    made under the pointer never does: the pointer comes in from that last
+    row before the game starts."""
 
     def start(self, desktop, workdir):
         config = os.path.join(workdir, "weston.ini")
@@ -101,7 +104,7 @@ class Weston(WindowManager):
         log = os.path.join(workdir, "weston.log")
         weston = subprocess.Popen(
             ["weston", "--backend=x11-backend.so", "--xwayland", f"--socket=wayland-brennok-{os.getpid()}",
-             f"--width={SCREEN[0]}", f"--height={SCREEN[1]}", "--idle-time=0", f"--config={config}",
+             f"--width={SCREEN[0]}", f"--height={SCREEN[1] - 1}", "--idle-time=0", f"--config={config}",
              f"--log={log}"], env=desktop.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
         def xwayland_display():
@@ -121,6 +124,8 @@ class Weston(WindowManager):
         wait_for("weston's X window manager", lambda: "window id" in subprocess.run(
             ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=inner, capture_output=True, text=True,
             timeout=30).stdout, self.ready_timeout, interval=0.1)
+        desktop.move(PARKED[0], SCREEN[1] - 1)
+        desktop.move(*PARKED)
         return [keeper, weston], display
 
 
