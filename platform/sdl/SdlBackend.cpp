@@ -147,6 +147,16 @@ bool SdlBackend::MakeWindow(const Form& form, Window& window) {
   return true;
 }
 
+void SdlBackend::DropPixels(Window& window) {
+  // SDL frees a window's pixels only when it makes new ones for a new size.
+  SDL_SetWindowSize(window.sdl, 1, 1);
+  SDL_GetWindowSurface(window.sdl);
+}
+
+void SdlBackend::RemakePixels(const Form& form, Window& window) const {
+  SDL_SetWindowSize(window.sdl, form.Layout().client_width * scale_, form.Layout().client_height * scale_);
+}
+
 void SdlBackend::FormShown(Form& form) {
   if (!ready_ || quit_) return;
   auto [it, created] = windows_.try_emplace(&form);
@@ -155,6 +165,7 @@ void SdlBackend::FormShown(Form& form) {
     windows_.erase(it);
     return;
   }
+  if (!created) RemakePixels(form, window);
   const std::string& owner_name = form.Layout().owner;
   SDL_Window* owner = nullptr;
   for (const auto& [other, other_window] : windows_)
@@ -194,6 +205,7 @@ void SdlBackend::FormHidden(Form& form) {
   if (it == windows_.end()) return;
   const bool focused = (SDL_GetWindowFlags(it->second.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
   SDL_HideWindow(it->second.sdl);
+  DropPixels(it->second);
   // An owned window that had the focus hands it back to its owner.
   if (!focused || form.Layout().owner.empty() || quit_) return;
   for (const auto& [other, other_window] : windows_)

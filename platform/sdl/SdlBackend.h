@@ -150,6 +150,11 @@ class SdlBackend : public Backend {
   double Unscaled(int device) const { return static_cast<double>(device) / scale_; }
   // Makes the form's window, hidden; false when SDL could not.
   bool MakeWindow(const Form& form, Window& window);
+  // A hidden window's pixels are given back, and made again at its size when
+  // it is shown: at scale 3 they take 17 MB, and the intro's window stays
+  // hidden for the rest of the game.
+  static void DropPixels(Window& window);
+  void RemakePixels(const Form& form, Window& window) const;
   void Present(Form& form, Window& window) { presenter_.Present(form, window.sdl, window.shown); }
 
   bool ready_ = false;

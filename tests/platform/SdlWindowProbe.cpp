@@ -5,11 +5,16 @@
 // to x = 150, 10 pixels a frame, where it stays; the places it left must show
 // the background again. Holding A paints the canvas's left half yellow; a button
 // released anywhere after going down on the box paints the right half white
-// (the box keeps the mouse, even outside the window); a click on
-// the window's surface ends the program with status 0. Status 3 means nobody
+// (the box keeps the mouse, even outside the window); a right click on the
+// surface hides the window until a file named by BRENNOK_PROBE_SHOW exists,
+// then shows it again; a click on the window's surface ends the program with
+// status 0. Status 3 means nobody
 // clicked within 90 s, 2 that no display could be opened.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 #include "platform/Form.h"
 #include "platform/FormSlot.h"
@@ -41,10 +46,17 @@ class ProbeForm : public Form {
     Timer1.Tick = [this] { Timer1_Timer(); };
     Timer2.Tick = [this] { Timer2_Timer(); };
     Timer3.Tick = [this] { Timer3_Timer(); };
+    Timer4.Tick = [this] { Timer4_Timer(); };
     Picture1.MouseUp = [this](const MouseEvent&) { right_white_ = true; };
   }
 
+  void Form_MouseDown(const MouseEvent& event) override { last_button_ = event.button; }
   void Form_Click() override {
+    if (last_button_ == 2) {
+      set_shown(false);
+      Timer4.SetEnabled(true);
+      return;
+    }
     clicked = true;
     Windows().End();
   }
@@ -53,6 +65,8 @@ class ProbeForm : public Form {
   Timer Timer1{*this, "Timer1", 3, true};
   Timer Timer2{*this, "Timer2", 90000, true};
   Timer Timer3{*this, "Timer3", 50, true};
+  Timer Timer4{*this, "Timer4", 100, false};
+  std::function<void(bool)> set_shown;  // the form's slot shows or hides it
   bool clicked = false;
 
  private:
@@ -73,6 +87,15 @@ class ProbeForm : public Form {
     marker_x_ = std::min(marker_x_ + 10, 150);
   }
 
+  // Hidden: shows the window again once the test says so.
+  void Timer4_Timer() {
+    const char* show = std::getenv("BRENNOK_PROBE_SHOW");
+    if (!show || !std::filesystem::exists(show)) return;
+    Timer4.SetEnabled(false);
+    set_shown(true);
+  }
+
+  int last_button_ = 0;
   bool left_yellow_ = false;
   bool right_white_ = false;
   int marker_x_ = 20;
@@ -89,6 +112,7 @@ int main() {
   WindowSystem windows(backend);
   FormSlot<ProbeForm> probe(windows, "Probe", [&] { return std::make_unique<ProbeForm>(windows); });
   probe.Show();
+  probe->set_shown = [&probe](bool shown) { shown ? probe.Show() : probe.Hide(); };
   backend.Run(windows);
   return probe.Loaded() && probe->clicked ? 0 : 3;
 }
