@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,12 @@ namespace {
 
 class Feeder {
  public:
-  // The first `skip` samples of the file are dropped.
-  Feeder(std::unique_ptr<AudioFile> file, std::shared_ptr<Voice> voice, std::size_t skip)
-      : file_(std::move(file)), voice_(std::move(voice)), skip_(skip) {}
+  // Plays `head`, then what is left of `file` (if any); the first `skip`
+  // samples of the sound are dropped.
+  Feeder(std::vector<float> head, std::unique_ptr<AudioFile> file, std::shared_ptr<Voice> voice, std::size_t skip)
+      : file_(std::move(file)), voice_(std::move(voice)), pending_(std::move(head)), skip_(skip) {
+    SkipLeading(pending_, skip_);
+  }
 
   // When less than half a second is left in the voice, fills it up to
   // `level` samples (or as far as it goes); false once the sound is over.
@@ -105,23 +109,37 @@ class Feeder {
   std::size_t skip_;  // samples still to be dropped
 };
 
-void PlaySound(SoundBoard::Sound& sound, AudioMixer& mixer, MediaWorkers& workers, const std::string& path,
-               const std::string& fallback, std::size_t skip) {
+void PlaySound(SoundBoard::Sound& sound, AudioMixer& mixer, MediaWorkers& workers, KeptSounds& kept,
+               const std::string& path, const std::string& fallback, std::size_t skip) {
   using State = SoundBoard::Sound::State;
   auto over = [&] {
     sound.state.store(State::kOver);
     workers.Notify();
   };
   const std::string& chosen = ChosenSoundFile(path, fallback);
-  std::unique_ptr<AudioFile> file = AudioFile::Open(chosen, sound.stop);
-  if (!file) return over();
+  const std::optional<KeptSounds::Stamp> stamp = KeptSounds::StampOf(chosen);
+  std::vector<float> head;  // the sound's beginning, or all of it
+  std::unique_ptr<AudioFile> file;
+  if (const KeptSounds::Samples samples = stamp ? kept.Find(chosen, *stamp) : nullptr) {
+    head = *samples;
+  } else {
+    file = AudioFile::Open(chosen, sound.stop);
+    if (!file) return over();
+    // Up to a voice's worth: a sound that ends within it is kept for next time.
+    bool whole = false;
+    while (!whole && head.size() < kFull) whole = !file->DecodeMore(head);
+    if (whole) {
+      file.reset();
+      if (stamp && !head.empty() && !sound.stop.load()) kept.Keep(chosen, *stamp, head);
+    }
+  }
   auto voice = std::make_shared<Voice>(kVoiceFrames);
   {
     std::lock_guard lock(sound.mutex);
     if (sound.stop.load()) return over();
     sound.voice = voice;
   }
-  Feeder feeder(std::move(file), voice, skip);
+  Feeder feeder(std::move(head), std::move(file), voice, skip);
   if (!feeder.Feed(kLowWater)) return over();
   mixer.Add(voice);
   sound.state.store(State::kPlaying);
@@ -137,7 +155,7 @@ void PlaySound(SoundBoard::Sound& sound, AudioMixer& mixer, MediaWorkers& worker
 }  // namespace
 
 SoundBoard::SoundBoard(std::shared_ptr<AudioMixer> mixer, std::shared_ptr<MediaWorkers> workers)
-    : mixer_(std::move(mixer)), workers_(std::move(workers)) {}
+    : mixer_(std::move(mixer)), workers_(std::move(workers)), kept_(std::make_shared<KeptSounds>()) {}
 
 SoundBoard::~SoundBoard() {
   for (auto& [key, sound] : sounds_) sound->Stop();
@@ -149,8 +167,8 @@ void SoundBoard::Play(std::string key, std::string path, std::string fallback, s
   std::erase_if(sounds_, [](const auto& entry) { return entry.second->state.load() == Sound::State::kOver; });
   auto sound = std::make_shared<Sound>();
   const bool started = workers_->Start(
-      [sound, mixer = mixer_, workers = workers_, path = std::move(path), fallback = std::move(fallback), skip_samples] {
-        PlaySound(*sound, *mixer, *workers, path, fallback, skip_samples);
+      [sound, mixer = mixer_, workers = workers_, kept = kept_, path = std::move(path), fallback = std::move(fallback),
+       skip_samples] { PlaySound(*sound, *mixer, *workers, *kept, path, fallback, skip_samples);
       });
   if (started) sounds_.emplace(std::move(key), std::move(sound));
 }

@@ -8,6 +8,7 @@
 // sound's voice filled a little ahead of the device, so any number of sounds
 // play at the same time, a long one is streamed, and a file that holds its
 // reader up silences only itself. A file that cannot be played is silence.
+// A short sound is decoded once and kept (KeptSounds) for when it plays again.
 // Without a sound device nothing is opened or decoded.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include <string>
 
 #include "media/AudioMixer.h"
+#include "media/KeptSounds.h"
 #include "media/MediaWorkers.h"
 
 namespace media {
@@ -55,6 +57,7 @@ class SoundBoard {
   std::shared_ptr<AudioMixer> mixer_;
   std::shared_ptr<MediaWorkers> workers_;
   std::map<std::string, std::shared_ptr<Sound>> sounds_;
+  std::shared_ptr<KeptSounds> kept_;
 };
 
 }  // namespace media

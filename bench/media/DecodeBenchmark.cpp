@@ -1,6 +1,7 @@
-// How fast one core decodes the intro video and turns it into pictures, and
-// what converting one picture costs at the video's own size and at the size
-// of the box that shows it.
+// How fast one core decodes the intro video and turns it into pictures, what
+// converting one picture costs at the video's own size and at the size of the
+// box that shows it, and what a short sound costs each time it starts (the
+// shot, the reload).
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -10,9 +11,11 @@ extern "C" {
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "platform/VideoSurface.h"
 
+#include "media/AudioFile.h"
 #include "media/MediaInput.h"
 #include "media/PictureConverter.h"
 
@@ -56,6 +59,23 @@ void BM_DecodeIntroVideo(benchmark::State& state) {
   state.counters["pictures_per_second"] = benchmark::Counter(static_cast<double>(pictures), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeIntroVideo)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A short sound opened and decoded whole, as each shot and reload does.
+void BM_StartShortSound(benchmark::State& state, const char* name) {
+  const std::string path = std::string(BRENNOK_MEDIA_DIR) + name;
+  const std::atomic<bool> stop{false};
+  std::vector<float> samples;
+  for (auto _ : state) {
+    auto file = media::AudioFile::Open(path, stop);
+    if (!file) return state.SkipWithError("the sound cannot be opened");
+    samples.clear();
+    while (file->DecodeMore(samples)) {
+    }
+    benchmark::DoNotOptimize(samples.data());
+  }
+}
+BENCHMARK_CAPTURE(BM_StartShortSound, shot, "/music/gun.wav")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StartShortSound, reload, "/perez.mp3")->Unit(benchmark::kMicrosecond);
 
 // One picture of the intro video converted over and over: at its own size
 // (1008 x 496), and at the size of the intro's box (1009 x 497).

@@ -1,6 +1,6 @@
 // Prints what playing costs: the process's peak memory while both music
-// files play, and its CPU share while the intro video plays into a headless
-// surface. Runs on SDL's dummy audio driver, which drains the mix in real
+// files play, its CPU share while the intro video plays into a headless
+// surface, and while the shot sounds as often as a held button fires. Runs on SDL's dummy audio driver, which drains the mix in real
 // time like a sound card.
 #include <chrono>
 #include <cstdio>
@@ -60,5 +60,18 @@ int main(int argc, char** argv) {
   std::printf("first.wmv into a headless box for %.1f s: %llu pictures shown, CPU share %.1f%% of one core\n", wall,
               static_cast<unsigned long long>(box->Version()), 100.0 * cpu / wall);
   mm.Command("close");
+
+  // The pistol fires every 550 ms while the button is held.
+  const std::string shot = folder + "/music/gun.wav";
+  const double shots_cpu_start = ProcessCpuSeconds();
+  const auto shots_start = std::chrono::steady_clock::now();
+  int shots = 0;
+  for (; shots < 20; ++shots) {
+    media.sndPlaySoundA(shot, 1);
+    std::this_thread::sleep_until(shots_start + std::chrono::milliseconds(550) * (shots + 1));
+  }
+  const double shots_wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - shots_start).count();
+  std::printf("gun.wav %d times, every 550 ms: CPU share %.2f%% of one core\n", shots,
+              100.0 * (ProcessCpuSeconds() - shots_cpu_start) / shots_wall);
   return 0;
 }

@@ -127,6 +127,32 @@ TEST_F(SoundPlayback, PlayOfAnOpenSoundStartsItAgain) {
   EXPECT_EQ(media_->OpenSounds(), 1u);
 }
 
+// A short sound is decoded once and then played from memory: again from its
+// start, from an offset, and read anew once its file has changed.
+TEST_F(SoundPlayback, AShortSoundPlaysAgainAsItsFileIsNow) {
+  const std::string shot = Tone("shot.wav", {{700, 0.6}, {3000, 0.6}});
+  for (int time = 0; time < 2; ++time) {
+    SCOPED_TRACE(time == 0 ? "from the file" : "from memory");
+    media_->sndPlaySoundA(shot, 1);
+    media_->OpenSounds();
+    const auto heard = Listen(0.5);
+    EXPECT_GT(ToneLevel(heard, 700), 0.2);
+    EXPECT_LT(ToneLevel(heard, 3000), 0.02);
+  }
+  media_->sndPlaySoundSince(shot, clock_.NowMicros() - 700000);
+  Settle();
+  const auto late = Listen(0.2);
+  EXPECT_LT(ToneLevel(late, 700), 0.02) << "the kept sound started from its beginning";
+  EXPECT_GT(ToneLevel(late, 3000), 0.2);
+
+  Tone("shot.wav", {{1500, 1}});
+  media_->sndPlaySoundA(shot, 1);
+  Settle();
+  const auto changed = Listen(0.25);
+  EXPECT_GT(ToneLevel(changed, 1500), 0.2) << "the changed file was not read again";
+  EXPECT_LT(ToneLevel(changed, 700), 0.02);
+}
+
 // A sound started as if played earlier (a replay jumping into its middle)
 // sounds from its offset; one whose end has passed is not heard at all.
 TEST_F(SoundPlayback, SoundsPlayedSinceAnEarlierInstantStartAtTheirOffset) {
