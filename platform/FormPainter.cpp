@@ -56,26 +56,36 @@ void Blit(const PixelTarget& out, const Picture& picture, int left, int top, Pix
 // it has the box's size, else scaled to it (nearest neighbour). The frame's
 // top byte is dropped on the way.
 void DrawVideo(const PixelTarget& out, const VideoFrame& frame, PixelRect box, PixelRect clip,
-               std::vector<int>& source_columns) {
+               std::vector<FormPainter::ColumnRun>& runs) {
   const int box_width = box.right - box.left;
   const int box_height = box.bottom - box.top;
   const PixelRect area = Intersect(clip, box);
   if (box_width <= 0 || box_height <= 0 || area.Empty()) return;
   const auto opaque = [](std::uint32_t pixel) { return pixel & 0x00FFFFFFu; };
-  if (frame.width == box_width && frame.height == box_height) {
-    for (int y = area.top; y < area.bottom; ++y) {
-      const std::uint32_t* source = frame.Row(y - box.top) + (area.left - box.left);
-      std::transform(source, source + (area.right - area.left), out.Row(y) + area.left, opaque);
-    }
-    return;
+  // Each box column shows the frame column under it; columns that follow on
+  // in the frame are copied together (a box a pixel wider than its video,
+  // as the menu's is, takes two copies a row).
+  runs.clear();
+  for (int x = area.left; x < area.right; ++x) {
+    const auto source_x = static_cast<int>(static_cast<long long>(x - box.left) * frame.width / box_width);
+    if (!runs.empty() && runs.back().source + runs.back().length == source_x)
+      ++runs.back().length;
+    else
+      runs.push_back({x, source_x, 1});
   }
-  source_columns.resize(static_cast<std::size_t>(area.right - area.left));
-  for (int x = area.left; x < area.right; ++x)
-    source_columns[x - area.left] = static_cast<int>(static_cast<long long>(x - box.left) * frame.width / box_width);
+  int previous_source_y = -1;
   for (int y = area.top; y < area.bottom; ++y) {
-    const std::uint32_t* source = frame.Row(static_cast<int>(static_cast<long long>(y - box.top) * frame.height / box_height));
-    std::uint32_t* row = out.Row(y) + area.left;
-    for (const int source_x : source_columns) *row++ = opaque(source[source_x]);
+    const auto source_y = static_cast<int>(static_cast<long long>(y - box.top) * frame.height / box_height);
+    std::uint32_t* row = out.Row(y);
+    if (source_y == previous_source_y) {
+      // The same frame row as the box row above.
+      std::copy(out.Row(y - 1) + area.left, out.Row(y - 1) + area.right, row + area.left);
+      continue;
+    }
+    previous_source_y = source_y;
+    const std::uint32_t* source = frame.Row(source_y);
+    for (const FormPainter::ColumnRun& run : runs)
+      std::transform(source + run.source, source + run.source + run.length, row + run.left, opaque);
   }
 }
 
@@ -279,7 +289,7 @@ void FormPainter::PaintPictureBox(const PictureBox& box, const PixelTarget& out,
   // The background colour shows only where neither a video nor the picture lies.
   PixelRect content;
   const bool video = box.hWnd()->DrawFrame([&](const VideoFrame& frame) {
-    DrawVideo(out, frame, inside, inside_clip, source_columns_);
+    DrawVideo(out, frame, inside, inside_clip, column_runs_);
   });
   if (video) {
     content = inside;

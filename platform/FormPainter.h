@@ -20,6 +20,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Form.h"
 #include "platform/Picture.h"
@@ -51,6 +52,12 @@ class FormPainter {
   void ShowStatus(std::string text) { status_ = std::move(text); }
   const std::string& ShownStatus() const { return status_; }
 
+  // Box columns [left, left + length) showing the video frame's columns
+  // [source, source + length).
+  struct ColumnRun {
+    int left, source, length;
+  };
+
  private:
   void PaintPictureBox(const PictureBox& box, const PixelTarget& out, PixelRect area);
   void PaintLabel(const Label& label, const PixelTarget& out, PixelRect area);
@@ -59,7 +66,7 @@ class FormPainter {
   void PaintStatus(const FormLayout& layout, const PixelTarget& out, PixelRect area);
 
   TextRenderer text_;
-  std::vector<int> source_columns_;  // scratch column map for scaling a video frame
+  std::vector<ColumnRun> column_runs_;  // scratch, for scaling a video frame
   Picture unscaled_;  // the form at scale 1, where a scaled paint draws first
   const Form* pointer_form_ = nullptr;  // compared, never dereferenced
   int pointer_x_ = 0, pointer_y_ = 0;

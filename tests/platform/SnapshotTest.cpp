@@ -236,4 +236,36 @@ TEST(SnapshotTest, ABoxOfAnyPlaceAndSizeIsPaintedWhereItReaches) {
   }
 }
 
+// A video frame fills its box, each box pixel showing the frame pixel under
+// it (nearest neighbour), without the frame's top byte, whatever the frame's
+// size: the box's own, a pixel smaller as the menu's video is, half, twice,
+// or odd; a part painted alone shows the same.
+TEST(SnapshotTest, AVideoFrameFillsItsBoxByNearestPixel) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  FormSlot<HudForm> hud(windows, "Hud", [&] { return std::make_unique<HudForm>(windows); });
+  hud.Show();
+  PictureBox& box = hud->Picture1;  // 50 x 40 at (20, 20)
+  const std::pair<int, int> sizes[] = {{50, 40}, {49, 39}, {25, 20}, {100, 80}, {7, 3}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(testing::Message() << width << " x " << height);
+    VideoFrame frame{width, height, width + 5, {}};
+    frame.pixels.resize(static_cast<std::size_t>(frame.stride) * height);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+      frame.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>((i * 2654435761u) & 0xFFFFFFu);
+    const VideoFrame shown = frame;
+    box.hWnd()->Present(frame);
+    Picture whole;
+    backend.Paint(*hud.Get(), whole);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 50; ++x)
+        ASSERT_EQ(whole.At(20 + x, 20 + y), shown.Row(y * height / 40)[x * width / 50] & 0xFFFFFFu) << x << ", " << y;
+    std::vector<std::uint32_t> part(320 * 200, 0);
+    FormPainter painter;
+    painter.Paint(*hud.Get(), {part.data(), 320, 200, 320}, {33, 27, 61, 52});
+    for (int y = 27; y < 52; ++y)
+      for (int x = 33; x < 61; ++x) ASSERT_EQ(part[y * 320 + x], whole.At(x, y)) << x << ", " << y;
+  }
+}
+
 }  // namespace
