@@ -41,7 +41,8 @@ constexpr int kDesktopTop = 115;
 constexpr int kDesktopWidth = 1008;
 constexpr int kDesktopHeight = 488;
 // How often the progress line is written, in wall time.
-constexpr auto kProgressEvery = std::chrono::milliseconds(250);
+constexpr auto kProgressEvery = std::chrono::milliseconds(250);  // on a terminal
+constexpr auto kLoggedProgressEvery = std::chrono::seconds(5);     // into a file or a pipe
 
 volatile sig_atomic_t stop_signal = 0;
 
@@ -113,31 +114,34 @@ std::string Minutes(std::chrono::seconds time) {
   return text;
 }
 
-// The progress line on standard error, rewritten in place.
+// The progress on standard error: on a terminal one line rewritten in place;
+// into a file or a pipe a whole line now and then, so a log holds no
+// carriage returns.
 class Progress {
  public:
   explicit Progress(std::int64_t total) : total_(total) {}
 
   void Show(std::int64_t done) {
     const auto now = std::chrono::steady_clock::now();
-    if (done < total_ && now - shown_ < kProgressEvery) return;
+    if (done < total_ && now - shown_ < (terminal_ ? kProgressEvery : kLoggedProgressEvery)) return;
     shown_ = now;
     const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(now - start_);
     const double share = static_cast<double>(done) / static_cast<double>(std::max<std::int64_t>(total_, 1));
-    std::string line = "\rbrennok: exporting " + std::to_string(std::lround(share * 100)) + "%, " + Minutes(elapsed) +
-                       " elapsed";
+    std::string line = std::string(terminal_ ? "\r" : "") + "brennok: exporting " +
+                       std::to_string(std::lround(share * 100)) + "%, " + Minutes(elapsed) + " elapsed";
     if (done > 0 && done < total_) {
       const auto left = std::chrono::duration<double>(now - start_) * (1.0 / share - 1.0);
       line += ", about " + Minutes(std::chrono::duration_cast<std::chrono::seconds>(left)) + " left";
     }
-    line += "   ";
-    if (done >= total_) line += "\n";
+    if (terminal_) line += "   ";  // covers a longer line before it
+    if (done >= total_ || !terminal_) line += "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
   }
 
  private:
   const std::int64_t total_;
+  const bool terminal_ = isatty(fileno(stderr)) != 0;
   const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point shown_{};
 };

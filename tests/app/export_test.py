@@ -85,6 +85,10 @@ def frames_match_snapshots(folder, name, snaps):
     check(run.returncode == 0, "%s exports (status %d: %s)" % (name, run.returncode, run.stderr[-300:]))
     if run.returncode != 0:
         return
+    # Into a pipe the progress comes in whole lines, the last one at 100%.
+    said = run.stderr.splitlines()
+    check("\r" not in run.stderr and said and said[-1].startswith("brennok: exporting 100%, "),
+          "%s: the progress in whole lines: %r" % (name, run.stderr[-300:]))
     snap_folder = os.path.join(folder, name + ".snaps")
     os.mkdir(snap_folder)
     snapped = [(ms, form, "%s-%d.png" % (form, ms)) for ms, form in snaps]
