@@ -4,7 +4,6 @@
 #include <optional>
 #include <ostream>
 #include <set>
-#include <streambuf>
 #include <string>
 
 #include "game/Game.h"
@@ -13,37 +12,10 @@
 #include "platform/WindowSystem.h"
 #include "platform/sdl/SdlReplay.h"
 #include "platform/sdl/SdlWatchBackend.h"
+#include "replay/LinesPassedOn.h"
 #include "replay/Watch.h"
 
 namespace {
-
-// Passes what is written on to `out` a whole line at a time, leaving out a
-// line written before: each run of the replay says the same warnings.
-class EachLineOnce : public std::streambuf {
- public:
-  explicit EachLineOnce(std::ostream& out) : out_(out) {}
-  ~EachLineOnce() override { out_ << line_; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    line_ += traits_type::to_char_type(c);
-    if (line_.back() == '\n') {
-      if (said_.insert(line_).second) out_ << line_;
-      line_.clear();
-    }
-    return c;
-  }
-  int sync() override {
-    out_.flush();
-    return 0;
-  }
-
- private:
-  std::ostream& out_;
-  std::string line_;
-  std::set<std::string> said_;
-};
 
 // What one run leaves to the next.
 struct Carried {
@@ -81,7 +53,9 @@ bool WatchOnce(SdlWatchBackend& viewer, const WatchOptions& options, Carried& ca
 }  // namespace
 
 int WatchWithJumps(SdlWatchBackend& viewer, const WatchOptions& options, std::ostream& errors) {
-  EachLineOnce once(errors);
+  // Each run of the replay says the same warnings: each is passed on once.
+  std::set<std::string> seen;
+  LinesPassedOn once(errors, [&seen](const std::string& line) { return seen.insert(line).second; });
   std::ostream said(&once);
   Carried carried;
   int status = 0;

@@ -2,47 +2,14 @@
 
 #include <optional>
 #include <ostream>
-#include <streambuf>
 #include <string>
 
 #include "game/Game.h"
 #include "platform/ScriptDriver.h"
+#include "replay/LinesPassedOn.h"
 #include "replay/ScriptReader.h"
 #include "replay/ScriptRunner.h"
 #include "replay/StateReport.h"
-
-namespace {
-
-// Passes what is written on to `out` and keeps the last whole line.
-class LastLineKept : public std::streambuf {
- public:
-  explicit LastLineKept(std::ostream& out) : out_(out) {}
-  const std::string& LastLine() const { return last_; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const char ch = traits_type::to_char_type(c);
-    out_.put(ch);
-    if (ch == '\n') {
-      last_ = std::move(line_);
-      line_.clear();
-    } else {
-      line_ += ch;
-    }
-    return c;
-  }
-  int sync() override {
-    out_.flush();
-    return 0;
-  }
-
- private:
-  std::ostream& out_;
-  std::string line_, last_;
-};
-
-}  // namespace
 
 int WatchReplay(const std::string& file, Game& game, ScriptDriver& driver, std::ostream& errors) {
   std::string error;
@@ -52,12 +19,16 @@ int WatchReplay(const std::string& file, Game& game, ScriptDriver& driver, std::
     return 1;
   }
   ScriptRunner runner(game, driver, "brennok");
-  LastLineKept said(errors);
+  std::string last_line;
+  LinesPassedOn said(errors, [&last_line](const std::string& line) {
+    last_line = line.substr(0, line.size() - 1);
+    return true;
+  });
   std::ostream said_stream(&said);
   const int status = runner.RunReplay(*script, said_stream);
   said_stream.flush();
   if (status == 3 && !game.windows.Ended()) {
-    game.windows.ShowNotice("Повтор разошёлся с записью. " + said.LastLine());
+    game.windows.ShowNotice("Повтор разошёлся с записью. " + last_line);
     driver.Linger(game.windows);
   }
   return status;

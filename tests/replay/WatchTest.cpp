@@ -15,6 +15,7 @@
 #include "game/HeadlessGame.h"
 #include "platform/HeadlessBackend.h"
 #include "platform/WindowSystem.h"
+#include "replay/LinesPassedOn.h"
 #include "replay/Watch.h"
 
 namespace {
@@ -113,6 +114,26 @@ TEST_F(WatchTest, ADriftStandsInTheWindowsUntilOneIsClosed) {
   EXPECT_EQ(ended.Watch(File("good", "start battle\nwait 1000\nexpect Bombs 3\n")), 0);
   EXPECT_EQ(ended.backend.lingered, 0);
   EXPECT_EQ(ended.windows.Notice(), "");
+}
+
+// What the watchers say passes on a whole line at a time, only the lines
+// the filter lets through; an unfinished line goes when the buffer does.
+TEST(LinesPassedOnTest, PassesWholeLinesTheFilterLetsThroughAndTheRestAtTheEnd) {
+  std::ostringstream out;
+  std::string seen;
+  {
+    LinesPassedOn lines(out, [&seen](const std::string& line) {
+      seen += "[" + line + "]";
+      return line.rfind("skip", 0) != 0;
+    });
+    std::ostream said(&lines);
+    said << "one\nskip me\ntw";
+    said.flush();
+    EXPECT_EQ(out.str(), "one\n") << "a line still being written waits";
+    said << "o\nrest";
+  }
+  EXPECT_EQ(out.str(), "one\ntwo\nrest");
+  EXPECT_EQ(seen, "[one\n][skip me\n][two\n]");
 }
 
 }  // namespace
