@@ -22,6 +22,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "screens", "gui"))
+from desktop import start_xvfb  # noqa: E402
+
 BRENNOK = sys.argv[1]
 RATE, FRAME_BYTES = 44100, 4
 
@@ -54,12 +57,7 @@ def main():
                    SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=os.path.join(folder, "sound.raw"))
         xvfb = None
         if "DISPLAY" not in env:
-            read, write = os.pipe()
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-r", "-noreset",
-                                     "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-            os.close(write)
-            with os.fdopen(read) as display:
-                env["DISPLAY"] = ":" + display.readline().strip()
+            xvfb, env["DISPLAY"] = start_xvfb()
         try:
             replay = os.path.join(folder, "intro.replay")
             game = subprocess.Popen([BRENNOK, "--scale", "1", "--record", replay], env=env)
