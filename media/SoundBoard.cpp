@@ -168,8 +168,7 @@ void SoundBoard::Play(std::string key, std::string path, std::string fallback, s
   auto sound = std::make_shared<Sound>();
   const bool started = workers_->Start(
       [sound, mixer = mixer_, workers = workers_, kept = kept_, path = std::move(path), fallback = std::move(fallback),
-       skip_samples] { PlaySound(*sound, *mixer, *workers, *kept, path, fallback, skip_samples);
-      });
+       skip_samples] { PlaySound(*sound, *mixer, *workers, *kept, path, fallback, skip_samples); });
   if (started) sounds_.emplace(std::move(key), std::move(sound));
 }
 

@@ -1,7 +1,8 @@
 // Prints what playing costs: the process's peak memory while both music
 // files play, its CPU share while the intro video plays into a headless
-// surface, and while the shot sounds as often as a held button fires. Runs on SDL's dummy audio driver, which drains the mix in real
-// time like a sound card.
+// surface, and while the shot sounds as often as a held button fires. Runs
+// on SDL's dummy audio driver, which drains the mix in real time like a
+// sound card.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

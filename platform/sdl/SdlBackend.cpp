@@ -147,14 +147,14 @@ bool SdlBackend::MakeWindow(const Form& form, Window& window) {
   return true;
 }
 
-void SdlBackend::DropPixels(Window& window) {
+void SdlBackend::DropPixels(SDL_Window* window) {
   // SDL frees a window's pixels only when it makes new ones for a new size.
-  SDL_SetWindowSize(window.sdl, 1, 1);
-  SDL_GetWindowSurface(window.sdl);
+  SDL_SetWindowSize(window, 1, 1);
+  SDL_GetWindowSurface(window);
 }
 
-void SdlBackend::RemakePixels(const Form& form, Window& window) const {
-  SDL_SetWindowSize(window.sdl, form.Layout().client_width * scale_, form.Layout().client_height * scale_);
+void SdlBackend::RemakePixels(const Form& form, SDL_Window* window) const {
+  SDL_SetWindowSize(window, form.Layout().client_width * scale_, form.Layout().client_height * scale_);
 }
 
 void SdlBackend::FormShown(Form& form) {
@@ -165,7 +165,7 @@ void SdlBackend::FormShown(Form& form) {
     windows_.erase(it);
     return;
   }
-  if (!created) RemakePixels(form, window);
+  if (!created) RemakePixels(form, window.sdl);
   const std::string& owner_name = form.Layout().owner;
   SDL_Window* owner = nullptr;
   for (const auto& [other, other_window] : windows_)
@@ -205,7 +205,7 @@ void SdlBackend::FormHidden(Form& form) {
   if (it == windows_.end()) return;
   const bool focused = (SDL_GetWindowFlags(it->second.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
   SDL_HideWindow(it->second.sdl);
-  DropPixels(it->second);
+  DropPixels(it->second.sdl);
   // An owned window that had the focus hands it back to its owner.
   if (!focused || form.Layout().owner.empty() || quit_) return;
   for (const auto& [other, other_window] : windows_)

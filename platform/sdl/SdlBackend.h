@@ -153,8 +153,8 @@ class SdlBackend : public Backend {
   // A hidden window's pixels are given back, and made again at its size when
   // it is shown: at scale 3 they take 17 MB, and the intro's window stays
   // hidden for the rest of the game.
-  static void DropPixels(Window& window);
-  void RemakePixels(const Form& form, Window& window) const;
+  static void DropPixels(SDL_Window* window);
+  void RemakePixels(const Form& form, SDL_Window* window) const;
   void Present(Form& form, Window& window) { presenter_.Present(form, window.sdl, window.shown); }
 
   bool ready_ = false;
