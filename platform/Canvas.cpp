@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 int RoundHalfEven(double value) {
   // Positions beyond a billion pixels (or not a number) stay that far off, so
@@ -33,8 +34,9 @@ PixelRect ChangedWithin(const Picture& now, const Picture& before, PixelRect are
     const std::uint32_t* a = &now.pixels[row + area.left];
     const std::uint32_t* b = &before.pixels[row + area.left];
     const int columns = area.right - area.left;
+    // Most rows of a figure drawn again where it stood are unchanged.
+    if (std::memcmp(a, b, static_cast<std::size_t>(columns) * sizeof *a) == 0) continue;
     const auto first = std::mismatch(a, a + columns, b);
-    if (first.first == a + columns) continue;
     int last = columns - 1;
     while (a[last] == b[last]) --last;
     changed.left = std::min(changed.left, area.left + static_cast<int>(first.first - a));
@@ -103,8 +105,7 @@ void Canvas::MaskedBlit(const Picture& mask, const Picture& sprite, double x, do
   assert(mask.width == sprite.width && mask.height == sprite.height);
   const int left = RoundHalfEven(x);
   const int top = RoundHalfEven(y);
-  Combine(mask, left, top, [](std::uint32_t canvas, std::uint32_t m) { return canvas & m; });
-  Combine(sprite, left, top, [](std::uint32_t canvas, std::uint32_t s) { return canvas | s; });
+  Combine(mask, sprite, left, top);
   // In 64 bits, like Combine: a figure far off the canvas must not overflow.
   const auto clamp = [](long long value, int high) { return static_cast<int>(std::clamp<long long>(value, 0, high)); };
   const PixelRect drawn{clamp(left, width()), clamp(top, height()), clamp(static_cast<long long>(left) + mask.width, width()),
@@ -114,18 +115,19 @@ void Canvas::MaskedBlit(const Picture& mask, const Picture& sprite, double x, do
   ++version_;
 }
 
-template <typename Op>
-void Canvas::Combine(const Picture& picture, int left, int top, Op op) {
+void Canvas::Combine(const Picture& mask, const Picture& sprite, int left, int top) {
   // Work in 64 bits so that positions far off the canvas cannot overflow.
   const long long x0 = std::max<long long>(0, left);
   const long long y0 = std::max<long long>(0, top);
-  const long long x1 = std::min<long long>(pixels_.width, static_cast<long long>(left) + picture.width);
-  const long long y1 = std::min<long long>(pixels_.height, static_cast<long long>(top) + picture.height);
+  const long long x1 = std::min<long long>(pixels_.width, static_cast<long long>(left) + mask.width);
+  const long long y1 = std::min<long long>(pixels_.height, static_cast<long long>(top) + mask.height);
   if (x0 >= x1 || y0 >= y1) return;
+  const auto columns = static_cast<std::size_t>(x1 - x0);
   for (long long y = y0; y < y1; ++y) {
     std::uint32_t* dst = &pixels_.pixels[static_cast<std::size_t>(y * pixels_.width + x0)];
-    const std::uint32_t* src =
-        &picture.pixels[static_cast<std::size_t>((y - top) * picture.width + (x0 - left))];
-    for (long long x = x0; x < x1; ++x, ++dst, ++src) *dst = op(*dst, *src) & 0x00FFFFFFu;
+    const std::size_t from = static_cast<std::size_t>((y - top) * mask.width + (x0 - left));
+    const std::uint32_t* m = &mask.pixels[from];
+    const std::uint32_t* s = &sprite.pixels[from];
+    for (std::size_t x = 0; x < columns; ++x) dst[x] = ((dst[x] & m[x]) | s[x]) & 0x00FFFFFFu;
   }
 }

@@ -50,10 +50,9 @@ class Canvas {
   DamageList TakeDamage();
 
  private:
-  // Applies op(canvas pixel, picture pixel) over the part of `picture` placed
-  // at (left, top) that lies on the canvas.
-  template <typename Op>
-  void Combine(const Picture& picture, int left, int top, Op op);
+  // Puts (canvas pixel AND mask pixel) OR sprite pixel over the part of the
+  // pair placed at (left, top) that lies on the canvas.
+  void Combine(const Picture& mask, const Picture& sprite, int left, int top);
 
   Picture pixels_;
   const Picture* background_;
