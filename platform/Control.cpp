@@ -38,7 +38,16 @@ void Control::SetWidth(double width) {
   const PixelRect before = DrawnArea();
   rect_.width = width;
   Resized();
-  Changed(before, visible_);
+  const std::optional<int> moving = ColumnsMovingWithTheRightEdge();
+  if (!moving || !visible_) {
+    Changed(before, visible_);
+    return;
+  }
+  // Only what lies between the old and the new right edge changes, and what
+  // moves with that edge: a clip bar one step shorter changes that step.
+  const PixelRect now = DrawnArea();
+  owner_.Damage({std::max(now.left, std::min(before.right, now.right) - *moving), now.top,
+                 std::max(before.right, now.right), now.bottom});
 }
 
 void Control::SetVisible(bool visible) {
@@ -48,6 +57,8 @@ void Control::SetVisible(bool visible) {
 }
 
 namespace {
+
+constexpr int kSunkenFrameDepth = 2;  // pixels
 
 // A position or size in whole pixels, rounded half away from zero. Values
 // beyond a billion pixels (or not a number) stay a billion off, so that a
@@ -85,7 +96,7 @@ PictureBox::~PictureBox() { surface_->Detach(); }
 
 PixelRect PictureBox::InsideArea() const {
   const PixelRect rect = DrawnArea();
-  const int frame = sunken_frame_ ? 2 : 0;
+  const int frame = sunken_frame_ ? kSunkenFrameDepth : 0;
   return {rect.left + frame, rect.top + frame, rect.right - frame, rect.bottom - frame};
 }
 
@@ -99,6 +110,12 @@ void PictureBox::SetSunkenFrame(bool sunken) {
 void PictureBox::Resized() {
   const PixelRect inside = InsideArea();
   surface_->SetShownSize(inside.right - inside.left, inside.bottom - inside.top);
+}
+
+std::optional<int> PictureBox::ColumnsMovingWithTheRightEdge() const {
+  // A video is scaled to the box, so any width changes all of it.
+  if (surface_->HasFrame()) return std::nullopt;
+  return sunken_frame_ ? kSunkenFrameDepth : 0;
 }
 
 void PictureBox::SetPicture(const Picture* picture) {
@@ -115,6 +132,12 @@ void Label::SetCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
   Changed();
+}
+
+std::optional<int> Label::ColumnsMovingWithTheRightEdge() const {
+  // Centred, right-aligned or wrapped text is laid out by the width.
+  if (style_.alignment != Alignment::Left || style_.word_wrap) return std::nullopt;
+  return 0;
 }
 
 void Label::SetForeColor(std::uint32_t color) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Picture.h"
@@ -74,6 +75,10 @@ class Control {
   void Changed() { Changed(DrawnArea(), visible_); }
   // The control's size changed.
   virtual void Resized() {}
+  // For a change of width: whether what the control shows stays in place
+  // from its left edge, and then how many columns at its right edge move
+  // with that edge (a frame); nullopt when a new width may change all of it.
+  virtual std::optional<int> ColumnsMovingWithTheRightEdge() const { return std::nullopt; }
 
  private:
   Form& owner_;
@@ -109,6 +114,7 @@ class PictureBox : public Control {
 
  private:
   void Resized() override;
+  std::optional<int> ColumnsMovingWithTheRightEdge() const override;
 
   const Picture* picture_;
   std::uint32_t back_color_;
@@ -140,6 +146,8 @@ class Label : public Control {
   void SetForeColor(std::uint32_t color);
 
  private:
+  std::optional<int> ColumnsMovingWithTheRightEdge() const override;
+
   std::string caption_;
   LabelStyle style_;
 };
@@ -152,5 +160,7 @@ class Image : public Control {
   const Picture* GetPicture() const { return picture_; }
 
  private:
+  std::optional<int> ColumnsMovingWithTheRightEdge() const override { return 0; }
+
   const Picture* picture_;
 };

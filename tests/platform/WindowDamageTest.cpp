@@ -1,7 +1,8 @@
 // What a window repaints: the list of damaged rectangles, and the damage of a
 // form (controls, canvas, video frames, a replay's pointer) that, painted
 // rectangle by rectangle over what the window showed, gives exactly the form
-// painted whole, while a change that changes no pixel paints nothing.
+// painted whole, while a change that changes no pixel paints nothing and a
+// new width only what it can change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,7 +126,18 @@ TEST(WindowDamage, PaintingOnlyTheDamageShowsTheWholeFormAndANoChangePaintsNothi
       switch (change) {
         case 0: form.GetCanvas()->Clear(); break;
         case 1: form.GetCanvas()->MaskedBlit(mask, sprite, roll(-30, 310), roll(-40, 210)); break;
-        case 2: form.Bar.SetWidth(roll(0, 150) + 0.5 * roll(0, 1)); break;
+        case 2: {
+          // A new width, of a box with or without a frame, with or without
+          // a video, or of a caption.
+          const double new_width = roll(0, 150) + 0.5 * roll(0, 1);
+          switch (roll(0, 3)) {
+            case 0: form.Bar.SetSunkenFrame(roll(0, 1) == 1); [[fallthrough]];
+            case 1: form.Bar.SetWidth(new_width); break;
+            case 2: form.Caption.SetWidth(new_width); break;
+            default: (roll(0, 1) ? form.Framed : form.Video).SetWidth(new_width / 2); break;
+          }
+          break;
+        }
         case 3: form.Caption.SetCaption(std::to_string(roll(0, 99999))); break;
         case 4: form.Caption.SetLeft(roll(-20, 250)); break;
         case 5: form.Video.SetVisible(!form.Video.Visible()); break;
@@ -170,6 +182,45 @@ TEST(WindowDamage, PaintingOnlyTheDamageShowsTheWholeFormAndANoChangePaintsNothi
           ASSERT_EQ(window[static_cast<std::size_t>(y) * width + x], whole.At(x / scale, y / scale))
               << "at " << x << ", " << y << " after change " << change;
     }
+  }
+}
+
+TEST(WindowDamage, ANewWidthDamagesOnlyWhatItCanChange) {
+  HeadlessBackend backend;
+  WindowSystem windows(backend);
+  const Picture scene = Pattern(300, 200, 1), bar = Pattern(150, 20, 2);
+  FormSlot<ScreenForm> slot(windows, "Screen", [&] { return std::make_unique<ScreenForm>(windows, scene, bar); });
+  slot.Show();
+  ScreenForm& form = *slot.Get();
+  VideoFrame frame = Frame(45, 31, 1);
+  form.Video.hWnd()->Present(frame);
+  Label centred{form, "Centred", {10, 100, 120, 30}, true, "100", {14, 0x00C000, Alignment::Center, false}};
+  struct Case {
+    const char* what;
+    Control& control;
+    bool framed;
+    PixelRect damage;  // from 100 pixels wide to 97
+  };
+  const Case cases[] = {
+      {"a clip bar", form.Bar, false, {217, 170, 220, 190}},
+      {"a framed box", form.Bar, true, {215, 170, 220, 190}},
+      {"a left-aligned caption", form.Caption, false, {107, 10, 110, 40}},
+      {"a box showing a video", form.Video, false, {40, 60, 140, 130}},
+      {"a centred caption", centred, false, {10, 100, 110, 130}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    form.Bar.SetSunkenFrame(c.framed);
+    c.control.SetWidth(100);
+    form.TakeDamage();
+    c.control.SetWidth(97);
+    const DamageList shorter = form.TakeDamage();
+    ASSERT_EQ(shorter.Rects().size(), 1u);
+    EXPECT_EQ(shorter.Rects()[0], c.damage);
+    c.control.SetWidth(100);
+    const DamageList longer = form.TakeDamage();
+    ASSERT_EQ(longer.Rects().size(), 1u);
+    EXPECT_EQ(longer.Rects()[0], c.damage);
   }
 }
 
