@@ -5,9 +5,10 @@
 // stacking order up, while the game is paused a dim veil with "Пауза"
 // (or the window system's notice) in the middle of the client area, a
 // watched replay's status bar along the bottom-left corner when one is shown,
-// and on top of all a replay's pointer when one is shown on the form. A picture box shows its background colour, its picture
-// from its top-left corner (inside its frame, if it has one) or, while a video
-// plays into it, the video frame scaled to the inside of its frame. Everything
+// and on top of all a replay's pointer when one is shown on the form. A
+// picture box shows its background colour, its picture from its top-left
+// corner (inside its frame, if it has one) or, while a video plays into it,
+// the video frame scaled to the inside of its frame. Everything
 // is cut off at the control's rectangle and at the client area. Both backends
 // use it: the SDL one for the real window, where it repaints only the parts
 // that changed, the headless one for snapshots. Painting a part costs only
