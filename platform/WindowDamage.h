@@ -1,14 +1,15 @@
 // WindowDamage: what changed on a form since its window was last painted.
 //
 // Between two paints of a window, controls change (Form::TakeDamage: where
-// each was and where it is), figures are drawn on the canvas
-// (Canvas::TakeDamage: where its pixels changed), picture boxes get new video
-// frames (the inside of the frame of each visible box whose surface moved on)
-// and a replay's pointer moves (where it was and where it is). Take()
-// gathers all of it into one list of rectangles, or the whole client area
-// when the window must be painted whole: new, shown again, uncovered or laid
-// out anew (MarkStale). Nothing else is painted or sent, so a drawing or a
-// refresh that changed no pixel costs nothing.
+// each was and where it is, or for a new width the strip it changes),
+// figures are drawn on the canvas (Canvas::TakeDamage: where its pixels
+// changed), picture boxes get new video frames (the inside of the frame of
+// each visible box whose surface moved on) and a replay's pointer moves
+// (where it was and where it is). Take() gathers all of it into one list of
+// rectangles, or the whole client area when the window must be painted
+// whole: new, shown again, uncovered or laid out anew (MarkStale). Nothing
+// else is painted or sent, so a drawing or a refresh that changed no pixel
+// costs nothing.
 #pragma once
 
 #include <cstdint>
