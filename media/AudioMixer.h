@@ -148,8 +148,8 @@ class AudioMixer {
   // drops the voices that are over; silence while the clock is paused. The
   // mix passes the limiter first, so it reaches the output
   // Limiter::kLookahead frames later and never at full scale; the volume
-  // applies after it. The device's callback calls it, or the
-  // owner of a mixer without a device.
+  // applies after it. The device's callback calls it, or the owner of a
+  // mixer without a device.
   void Mix(std::int16_t* out, std::size_t frames);
 
  private:

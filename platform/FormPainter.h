@@ -8,15 +8,15 @@
 // and on top of all a replay's pointer when one is shown on the form. A
 // picture box shows its background colour, its picture from its top-left
 // corner (inside its frame, if it has one) or, while a video plays into it,
-// the video frame scaled to the inside of its frame. Everything
-// is cut off at the control's rectangle and at the client area. Both backends
-// use it: the SDL one for the real window, where it repaints only the parts
-// that changed, the headless one for snapshots. Painting a part costs only
-// what shows there: nothing under a control that hides all of it, no
-// background colour under a box's video or picture, and a video frame of
-// the box's size is one copy. At a window scale above 1 every pixel of
-// the form becomes a square block of scale x scale device pixels, videos
-// included, so the picture is the scale-1 one enlarged exactly.
+// the video frame scaled to the inside of its frame. Everything is cut off at
+// the control's rectangle and at the client area. Both backends use it: the
+// SDL one for the real window, where it repaints only the parts that
+// changed, the headless one for snapshots. Painting a part costs only what
+// shows there: nothing under a control that hides all of it, no background
+// colour under a box's video or picture, and a video frame of the box's size
+// is one copy. At a window scale above 1 every pixel of the form becomes a
+// square block of scale x scale device pixels, videos included, so the
+// picture is the scale-1 one enlarged exactly.
 #pragma once
 
 #include <string>

@@ -8,8 +8,8 @@
 // (the box keeps the mouse, even outside the window); a right click on the
 // surface hides the window until a file named by BRENNOK_PROBE_SHOW exists,
 // then shows it again; a click on the window's surface ends the program with
-// status 0. Status 3 means nobody
-// clicked within 90 s, 2 that no display could be opened.
+// status 0. Status 3 means nobody clicked within 90 s, 2 that no display
+// could be opened.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
