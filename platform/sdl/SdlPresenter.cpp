@@ -55,8 +55,10 @@ void SdlPresenter::Present(Form& form, SDL_Window* window, Shown& shown) {
     rects_.push_back(target);
   }
   if (source) SDL_FreeSurface(source);
-  if (fill)
+  if (fill) {
     SDL_UpdateWindowSurface(window);
-  else
+  } else if (!direct || !shown.small_changes.Send(window, static_cast<const std::uint32_t*>(surface->pixels),
+                                                  surface->w, surface->h, surface->pitch / 4, rects_)) {
     SDL_UpdateWindowSurfaceRects(window, rects_.data(), static_cast<int>(rects_.size()));
+  }
 }

@@ -5,8 +5,10 @@
 // when they are laid out otherwise than 0x00RRGGBB, into a copy that SDL
 // converts), rectangle by rectangle of what changed (see WindowDamage), each
 // client pixel a block of scale x scale device pixels, and only those
-// rectangles are sent (one update rectangle each, which SDL's X11 driver
-// sends as one shared-memory image each, with one round trip for them all).
+// rectangles are sent: a few pixels inside the X requests themselves, with
+// no wait (X11PixelSender); more as SDL's update rectangles, which its X11
+// driver sends as one shared-memory image each, with one round trip for them
+// all.
 // When nothing changed, nothing is painted or sent. A window made larger
 // than its form shows the form in its middle, on black.
 #pragma once
@@ -16,6 +18,7 @@
 
 #include "platform/FormPainter.h"
 #include "platform/WindowDamage.h"
+#include "platform/sdl/X11PixelSender.h"
 
 class Form;
 struct SDL_Window;
@@ -28,6 +31,7 @@ class SdlPresenter {
     WindowDamage damage;
     const void* surface = nullptr;  // the window's pixels when last painted
     std::pair<int, int> inset;      // where the form sits in a window larger than it
+    X11PixelSender small_changes;   // sends a picture that changed little
   };
 
   SdlPresenter();

@@ -1,0 +1,55 @@
+#include "platform/sdl/X11PixelSender.h"
+
+#include <SDL.h>
+#include <X11/Xutil.h>
+
+bool X11PixelSender::Takes(SDL_Window* window) {
+  if (asked_) return x_.has_value();
+  asked_ = true;
+  const XHandle x = XOf(window);
+  if (!x) return false;
+  // Our pixels go as they are only into a 24-bit true-colour window of the
+  // screen's own depth, so that the screen's default GC draws into it.
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(x.display, x.window, &attributes) || !attributes.visual) return false;
+  const Visual& visual = *attributes.visual;
+  if (attributes.depth != 24 || attributes.depth != DefaultDepthOfScreen(attributes.screen) ||
+      visual.red_mask != 0xff0000 || visual.green_mask != 0x00ff00 || visual.blue_mask != 0x0000ff)
+    return false;
+  x_ = x;
+  gc_ = DefaultGCOfScreen(attributes.screen);
+  return true;
+}
+
+bool X11PixelSender::Send(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
+                          const std::vector<SDL_Rect>& rects) {
+  long count = 0;
+  for (const SDL_Rect& rect : rects) count += static_cast<long>(rect.w) * rect.h;
+  if (count > kMostPixels || !Takes(window)) return false;
+
+  // An image that only describes the window's pixels: Xlib reads the
+  // rectangles out of it into its requests and keeps nothing.
+  XImage image{};
+  image.width = width;
+  image.height = height;
+  image.format = ZPixmap;
+  image.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels));
+  image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;  // as this machine holds them
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = image.byte_order;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = pitch * 4;
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xff0000;
+  image.green_mask = 0x00ff00;
+  image.blue_mask = 0x0000ff;
+  if (!XInitImage(&image)) return false;
+
+  Display* display = x_->display;
+  for (const SDL_Rect& rect : rects)
+    XPutImage(display, x_->window, gc_, &image, rect.x, rect.y, rect.x, rect.y, static_cast<unsigned>(rect.w),
+              static_cast<unsigned>(rect.h));
+  XFlush(display);
+  return true;
+}
