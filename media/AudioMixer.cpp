@@ -18,6 +18,11 @@ namespace {
 // terminal; the game keeps quiet instead.
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
+// The device rests after two seconds of silence: by then the limiter has long
+// let go of the last loud moment, and the pauses between sounds that follow
+// closely cost no sleep and wake-up.
+constexpr std::size_t kRestAfterFrames = kMixRate * 2;
+
 }  // namespace
 
 Voice::Voice(std::size_t capacity_frames) : ring_(std::max<std::size_t>(capacity_frames, 1) * kMixChannels) {}
@@ -132,8 +137,12 @@ AudioMixer::~AudioMixer() { CloseDevice(); }
 
 void AudioMixer::CloseDevice() {
   // SDL closes a device only between two calls of its callback, and the
-  // callback may be waiting for a pause to end.
-  closing_.store(true);
+  // callback may be waiting for a pause to end or for a voice.
+  {
+    std::lock_guard lock(voices_mutex_);
+    closing_.store(true);
+  }
+  voice_added_.notify_all();
   if (clock_) clock_->WakeWaiters();
   if (const std::uint32_t device = device_.exchange(0); device != 0) SDL_CloseAudioDevice(device);
   if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -142,8 +151,11 @@ void AudioMixer::CloseDevice() {
 
 void AudioMixer::Add(std::shared_ptr<Voice> voice) {
   if (!voice) return;
-  std::lock_guard lock(voices_mutex_);
-  voices_.push_back(std::move(voice));
+  {
+    std::lock_guard lock(voices_mutex_);
+    voices_.push_back(std::move(voice));
+  }
+  voice_added_.notify_all();
 }
 
 std::size_t AudioMixer::VoiceCount() const {
@@ -195,8 +207,17 @@ void AudioMixer::Gather(std::vector<float>& into, std::size_t frames) {
   const std::size_t count = frames * kMixChannels;
   into.assign(count, 0.0f);
   std::lock_guard lock(voices_mutex_);
+  silent_frames_ = voices_.empty() ? silent_frames_ + frames : 0;
   for (const auto& voice : voices_) voice->AddInto(into.data(), count);
   std::erase_if(voices_, [](const std::shared_ptr<Voice>& voice) { return voice->Over(); });
+}
+
+void AudioMixer::RestWhileSilent() {
+  std::unique_lock lock(voices_mutex_);
+  if (silent_frames_ < kRestAfterFrames || closing_.load()) return;
+  resting_.store(true);
+  voice_added_.wait(lock, [this] { return !voices_.empty() || closing_.load(); });
+  resting_.store(false);
 }
 
 void AudioMixer::SetRate(double rate) { rate_.store(std::clamp(rate, kSlowestRate, kFastestRate)); }
@@ -210,6 +231,7 @@ void AudioMixer::Callback(void* mixer, std::uint8_t* stream, int bytes) {
   // SDL asks for a period of sound even while the game stands; its thread
   // waits here instead, and the period it then gets is the sound going on.
   if (self.clock_) self.clock_->WaitWhilePaused([&self] { return self.closing_.load(); });
+  self.RestWhileSilent();
   const auto frames = static_cast<std::size_t>(bytes) / (sizeof(std::int16_t) * kMixChannels);
   self.Mix(reinterpret_cast<std::int16_t*>(stream), frames);
 }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -111,8 +112,9 @@ class AudioMixer {
   // With kDevice, opens the default sound device; without one the mixer
   // stays silent. While `clock` (if any) is paused every voice keeps its
   // place and the device's thread sleeps: the device is given nothing and
-  // plays silence of its own, and the game costs no wake-ups for it. The
-  // mixer keeps a copy of the clock.
+  // plays silence of its own, and the game costs no wake-ups for it. So it
+  // does once no voice has played for two seconds, until one is added.
+  // The mixer keeps a copy of the clock.
   // With kCaller no device is opened and HasDevice() is false.
   explicit AudioMixer(const GameClock* clock = nullptr, Output output = Output::kDevice);
   // Closes the device if no one did.
@@ -126,8 +128,10 @@ class AudioMixer {
   // owner calls it, once, on the thread that made the mixer.
   void CloseDevice();
 
-  // Starts mixing `voice` in.
+  // Starts mixing `voice` in (and wakes a resting device).
   void Add(std::shared_ptr<Voice> voice);
+  // Whether the device's thread sleeps because no voice plays.
+  bool Resting() const { return resting_.load(); }
   // Voices still mixed in, for the benchmarks and tests.
   std::size_t VoiceCount() const;
 
@@ -155,15 +159,21 @@ class AudioMixer {
  private:
   static void Callback(void* mixer, std::uint8_t* stream, int bytes);
   // The next `frames` stereo frames of every voice, added up into `into`;
-  // drops the voices that are over.
+  // drops the voices that are over. Counts the frames mixed with no voice.
   void Gather(std::vector<float>& into, std::size_t frames);
+  // The device's thread: sleeps while no voice has played for two seconds,
+  // until a voice is added or the device closes.
+  void RestWhileSilent();
 
   const std::optional<GameClock> clock_;
   std::atomic<std::uint32_t> device_{0};
   std::atomic<bool> closing_{false};  // lets the device's callback go from a pause
   bool audio_started_ = false;
   mutable std::mutex voices_mutex_;
+  std::condition_variable voice_added_;
   std::vector<std::shared_ptr<Voice>> voices_;
+  std::size_t silent_frames_ = 0;  // mixed in a row with no voice; under the lock
+  std::atomic<bool> resting_{false};
   std::vector<float> mix_;
   std::vector<float> gathered_;  // the voices' frames before a rate other than 1 stretches them
   std::atomic<double> rate_{1.0};

@@ -145,6 +145,9 @@ TEST(MixerOnAGameClock, TheDeviceSleepsWhilePausedAndClosesFromThePause) {
   GameClock clock(GameClock::Source::kMonotonic);
   AudioMixer mixer(&clock);
   ASSERT_TRUE(mixer.HasDevice());
+  // A sound goes on all along (its producer lags), so that the device does
+  // not rest for silence.
+  mixer.Add(std::make_shared<Voice>(1024));
   ASSERT_TRUE(media_test::WaitFor([&] { return media_test::DiskSampleCount(disk) > 0; }, 10s));
 
   clock.Pause();
@@ -159,6 +162,36 @@ TEST(MixerOnAGameClock, TheDeviceSleepsWhilePausedAndClosesFromThePause) {
       << "the device goes on with the game";
   clock.Pause();
   std::this_thread::sleep_for(50ms);
+  mixer.CloseDevice();
+  EXPECT_FALSE(mixer.HasDevice());
+  std::filesystem::remove_all(dir);
+}
+
+// Once nothing has played for two seconds the device's thread sleeps until a
+// voice comes: nothing reaches the device meanwhile, the voice is heard
+// whole, and the device still closes from its rest.
+TEST(MixerDevice, RestsInSilenceAndWakesForAVoice) {
+  using namespace std::chrono_literals;
+  const auto dir = media_test::FreshDir("resting-device");
+  const auto disk = dir / "mix.raw";
+  media_test::AudioDriver driver("disk", disk);
+  AudioMixer mixer;
+  ASSERT_TRUE(mixer.HasDevice());
+  ASSERT_TRUE(media_test::WaitFor([&] { return mixer.Resting(); }, 10s));
+  std::this_thread::sleep_for(100ms);  // the last period written
+  const std::size_t rested_at = media_test::DiskSampleCount(disk);
+  std::this_thread::sleep_for(400ms);
+  // A device fed silence would have taken 0.4 s of it, 35280 samples.
+  EXPECT_LE(media_test::DiskSampleCount(disk) - rested_at, std::size_t{2 * 1024 * 2});
+
+  auto voice = ConstantVoice(0.25f, 2 * 4410);  // a tenth of a second
+  voice->Finish();
+  mixer.Add(voice);
+  EXPECT_TRUE(media_test::WaitFor([&] { return media_test::DiskSampleCount(disk) > rested_at + 44100; }, 10s));
+  const auto heard = media_test::DiskSamples(disk, rested_at);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), std::int16_t{8192}), 2 * 4410);
+
+  ASSERT_TRUE(media_test::WaitFor([&] { return mixer.Resting(); }, 10s)) << "rests again once it played out";
   mixer.CloseDevice();
   EXPECT_FALSE(mixer.HasDevice());
   std::filesystem::remove_all(dir);
