@@ -50,6 +50,6 @@ bool X11PixelSender::Send(SDL_Window* window, const std::uint32_t* pixels, int w
   for (const SDL_Rect& rect : rects)
     XPutImage(display, x_->window, gc_, &image, rect.x, rect.y, rect.x, rect.y, static_cast<unsigned>(rect.w),
               static_cast<unsigned>(rect.h));
-  XFlush(display);
+  XFlush(display);  // shown now, not when the event loop next looks for events
   return true;
 }
