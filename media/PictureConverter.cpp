@@ -31,7 +31,7 @@ bool PictureConverter::Convert(const AVFrame* frame, int width, int height, Vide
   }
   if (!PossibleSize(width, height)) return false;
   scaler_ = sws_getCachedContext(scaler_, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), width,
-                                 height, AV_PIX_FMT_0RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                 height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (scaler_ == nullptr) return false;
   out.width = width;
   out.height = height;

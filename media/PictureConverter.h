@@ -2,8 +2,9 @@
 // shows.
 //
 // Each picture is converted by swscale, in one pass, to the size the box
-// shows it at and to 0x??RRGGBB pixels (the box ignores the top byte), right
-// into the frame the surface will take over. A box within 2% of the
+// shows it at and to 0xFFRRGGBB pixels (the box ignores the top byte; swscale
+// has fast code for that layout and none for 0x00RRGGBB, which took half as
+// long again), right into the frame the surface will take over. A box within 2% of the
 // picture's own size (the menu's 1009 x 489 box shows a 1008 x 488 video)
 // gets the picture at its own size, which the painter stretches by
 // repeating the odd column and row: swscale converts colours alone with its
