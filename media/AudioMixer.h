@@ -167,7 +167,7 @@ class AudioMixer {
 
   const std::optional<GameClock> clock_;
   std::atomic<std::uint32_t> device_{0};
-  std::atomic<bool> closing_{false};  // lets the device's callback go from a pause
+  std::atomic<bool> closing_{false};  // lets the device's callback go from a pause or a rest
   bool audio_started_ = false;
   mutable std::mutex voices_mutex_;
   std::condition_variable voice_added_;

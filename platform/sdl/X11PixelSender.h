@@ -22,7 +22,8 @@ struct SDL_Window;
 
 class X11PixelSender {
  public:
-  // The most device pixels one picture sends in its requests; 256 KB.
+  // The most device pixels one picture sends in its requests (256 KB): to
+  // copy more costs about what the round trip does, some 50 microseconds.
   static constexpr long kMostPixels = 64 * 1024;
 
   // Sends the `rects` of `pixels` (0x00RRGGBB, `pitch` pixels a row, the
