@@ -12,10 +12,7 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
-
-#include "platform/sdl/X11Window.h"
 
 struct SDL_Rect;
 struct SDL_Window;
@@ -35,10 +32,8 @@ class X11PixelSender {
             const std::vector<SDL_Rect>& rects);
 
  private:
-  // Whether the window takes our pixels as they are, once asked.
-  bool Takes(SDL_Window* window);
-
-  std::optional<XHandle> x_;  // the X window when it takes them; empty when it does not
-  GC gc_ = nullptr;           // its screen's default GC
+  // Whether the window takes our pixels as they are, asked once: the number
+  // of its screen, whose default GC draws into it, or -1 when it does not.
   bool asked_ = false;
+  int screen_ = -1;
 };
