@@ -31,10 +31,11 @@ int ButtonOf(Uint8 sdl_button) {
 SdlEvents::SdlEvents(SdlBackend& backend)
     : backend_(backend), wake_event_(SDL_RegisterEvents(1)), show_request_event_(SDL_RegisterEvents(1)) {
   const std::uint32_t wake = wake_event_;
-  waker_ = std::make_shared<EventLoopWaker>([wake] {
+  waker_ = std::make_shared<EventLoopWaker>([this, wake] {
     SDL_Event event{};
     event.type = wake;
     SDL_PushEvent(&event);
+    x_wait_.Wake();
   });
 }
 
@@ -48,6 +49,7 @@ void SdlEvents::PostShowRequest(const ShowRequest& request) {
   SDL_Event event{};
   event.type = show_request_event_;
   SDL_PushEvent(&event);
+  x_wait_.Wake();
 }
 
 bool SdlEvents::KeyDown(int virtual_key) const {
@@ -169,15 +171,41 @@ void SdlEvents::Run(WindowSystem& windows) {
 
 void SdlEvents::Wait(WindowSystem& windows, std::int64_t micros) {
   if (micros <= 0) return;
+  if (const std::optional<bool> came = WaitOnX(micros)) {
+    if (*came) HandlePending(windows);
+    return;
+  }
   // SDL waits for events in whole milliseconds; the wait is rounded up, so a
   // timer fires up to a millisecond late but costs one wake-up. Its handler
   // still runs at its own instant, and an input that comes meanwhile is
   // placed before it (WindowSystem::ArrivalMicros).
   SDL_Event event;
+  last_gathered_ = SDL_GetTicks64();
   if (SDL_WaitEventTimeout(&event, static_cast<int>((micros + 999) / 1000))) {
     Handle(windows, event);
     HandlePending(windows);
   }
+}
+
+std::optional<bool> SdlEvents::WaitOnX(std::int64_t micros) {
+  const std::vector<SDL_Window*> windows = backend_.SdlWindows();
+  // Events SDL already holds, and SDL's sources other than the X connection
+  // (a signal that came between two sleeps, a focus change SDL settles
+  // later, its screen saver's keep-alive), are gathered at least this often.
+  constexpr Uint64 kGatherAtLeastEveryMs = 250;
+  if (windows.empty() || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+      SDL_GetTicks64() - last_gathered_ >= kGatherAtLeastEveryMs)
+    return std::nullopt;
+  switch (x_wait_.Wait(windows.front(), micros)) {
+    case X11EventWait::Outcome::kUnavailable:
+      return std::nullopt;
+    case X11EventWait::Outcome::kTimedOut:
+      return false;
+    case X11EventWait::Outcome::kReady:
+      break;
+  }
+  last_gathered_ = SDL_GetTicks64();
+  return true;
 }
 
 void SdlEvents::HandlePending(WindowSystem& windows) {

@@ -5,8 +5,10 @@
 // - Run() turns until the program ends: it fires the due timers, presents
 //   what changed, tells the window system it is idle, then sleeps until the
 //   next timer is due or an event arrives, never spinning and never longer
-//   than a second; while the game is paused only an event wakes it. SDL
-//   waits in whole milliseconds, so a timer fires up to one late.
+//   than a second; while the game is paused only an event wakes it. On X11
+//   it sleeps on the X connection itself (X11EventWait.h) and gathers SDL's
+//   events when something came, and at least four times a second; elsewhere
+//   SDL waits, in whole milliseconds, so a timer fires up to one late.
 // - A key going down ('A' to 'Z', not the keyboard's repeats) in one of the
 //   program's windows is told to the window system (the program's own keys,
 //   such as its pause key, act there); a mouse move or button (left 1,
@@ -33,6 +35,7 @@
 #include <optional>
 
 #include "platform/SingleInstance.h"
+#include "platform/sdl/X11EventWait.h"
 #include "platform/sdl/X11Keyboard.h"
 
 class EventLoopWaker;
@@ -68,6 +71,9 @@ class SdlEvents {
   bool KeyDown(int virtual_key) const;
 
  private:
+  // Sleeps at most `micros` on the X connection: whether something came,
+  // or nothing when SDL must wait and gather itself.
+  std::optional<bool> WaitOnX(std::int64_t micros);
   void Handle(WindowSystem& windows, const SDL_Event& event);
   // An event of the window of `form` (SDL_WindowEventID).
   void HandleWindowEvent(WindowSystem& windows, Form& form, std::uint8_t what);
@@ -77,6 +83,8 @@ class SdlEvents {
   SdlBackend& backend_;
   std::uint32_t wake_event_ = 0;
   std::uint32_t show_request_event_ = 0;
+  X11EventWait x_wait_;
+  std::uint64_t last_gathered_ = 0;  // when SDL last gathered its events (SDL_GetTicks64)
   std::shared_ptr<EventLoopWaker> waker_;
   std::mutex show_request_mutex_;
   std::optional<ShowRequest> show_request_;  // the latest, from the single-copy listener's thread
