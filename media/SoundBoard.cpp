@@ -18,10 +18,13 @@ namespace media {
 
 namespace {
 
-// A voice holds a second and a half of sound. It starts with half a second;
-// then its worker fills it whenever less than half a second is left, which
-// covers any pause of the worker, and sleeps until it would be: about once
-// a second while it plays, as while the game stands and nothing plays.
+// A voice streamed from its file holds a second and a half of sound. It
+// starts with half a second; then its worker fills it whenever less than
+// half a second is left, which covers any pause of the worker, and sleeps
+// until it would be: about once a second while it plays, as while the game
+// stands and nothing plays. A sound that fits in that whole (the shot, kept
+// decoded) gets a voice of its own length, and its worker ends once it is
+// all in there.
 constexpr std::size_t kVoiceFrames = kMixRate * 3 / 2;
 constexpr std::size_t kLowWater = kMixRate / 2 * kMixChannels;
 constexpr std::size_t kFull = kVoiceFrames * kMixChannels;
@@ -61,6 +64,11 @@ struct SoundBoard::Sound {
   }
 
   bool Open() const { return state.load() == State::kPlaying && !voice->Over(); }
+  // Over, or played out (a sound whose worker has already ended plays out in its voice).
+  bool Done() const {
+    const State now = state.load();
+    return now == State::kOver || (now == State::kPlaying && voice->Over());
+  }
 };
 
 namespace {
@@ -75,7 +83,8 @@ class Feeder {
   }
 
   // When less than half a second is left in the voice, fills it up to
-  // `level` samples (or as far as it goes); false once the sound is over.
+  // `level` samples (or as far as it goes); false once the sound is over or
+  // all of it is in the voice.
   bool Feed(std::size_t level) {
     if (voice_->Buffered() >= kLowWater) return !voice_->Over();
     while (!voice_->Over() && voice_->Buffered() < level) {
@@ -93,7 +102,7 @@ class Feeder {
         file_.reset();
         if (pending_.empty()) {
           voice_->Finish();
-          break;
+          return false;
         }
       }
     }
@@ -133,23 +142,25 @@ void PlaySound(SoundBoard::Sound& sound, AudioMixer& mixer, MediaWorkers& worker
       if (stamp && !head.empty() && !sound.stop.load()) kept.Keep(chosen, *stamp, head);
     }
   }
-  auto voice = std::make_shared<Voice>(kVoiceFrames);
+  auto voice = std::make_shared<Voice>(file ? kVoiceFrames : std::max<std::size_t>(head.size() / kMixChannels, 1));
   {
     std::lock_guard lock(sound.mutex);
     if (sound.stop.load()) return over();
     sound.voice = voice;
   }
   Feeder feeder(std::move(head), std::move(file), voice, skip);
-  if (!feeder.Feed(kLowWater)) return over();
+  const bool more = feeder.Feed(kLowWater);
+  if (voice->Over()) return over();
   mixer.Add(voice);
   sound.state.store(State::kPlaying);
   workers.Notify();
+  if (!more) return;  // all in the voice: it plays out there
   while (feeder.Feed(kFull)) {
     std::unique_lock lock(sound.mutex);
     sound.wake.wait_for(lock, std::max<std::chrono::microseconds>(kFeedPause, UntilLowWater(*voice)),
                         [&] { return sound.stop.load(); });
   }
-  over();
+  if (voice->Over()) over();
 }
 
 }  // namespace
@@ -164,7 +175,7 @@ SoundBoard::~SoundBoard() {
 void SoundBoard::Play(std::string key, std::string path, std::string fallback, std::size_t skip_samples) {
   if (!mixer_->HasDevice()) return;
   Close(key);
-  std::erase_if(sounds_, [](const auto& entry) { return entry.second->state.load() == Sound::State::kOver; });
+  std::erase_if(sounds_, [](const auto& entry) { return entry.second->Done(); });
   auto sound = std::make_shared<Sound>();
   const bool started = workers_->Start(
       [sound, mixer = mixer_, workers = workers_, kept = kept_, path = std::move(path), fallback = std::move(fallback),
@@ -187,7 +198,7 @@ std::size_t SoundBoard::OpenSounds(std::chrono::milliseconds limit) {
         return true;
       },
       limit);
-  std::erase_if(sounds_, [](const auto& entry) { return entry.second->state.load() == Sound::State::kOver; });
+  std::erase_if(sounds_, [](const auto& entry) { return entry.second->Done(); });
   std::size_t open = 0;
   for (const auto& [key, sound] : sounds_) open += sound->Open() ? 1 : 0;
   return open;

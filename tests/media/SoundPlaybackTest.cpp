@@ -11,6 +11,7 @@
 
 #include "MediaTestSupport.h"
 #include "media/HeldMedia.h"
+#include "media/MediaWorkers.h"
 #include "media/PlaybackMedia.h"
 #include "platform/GameClock.h"
 #include "platform/VideoSurface.h"
@@ -37,7 +38,7 @@ class SoundPlayback : public testing::Test {
     driver_ = std::make_unique<media_test::AudioDriver>("disk", disk_);
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(media_test::MediaDir());
-    media_ = std::make_unique<media::PlaybackMedia>(clock_);
+    media_ = std::make_unique<media::PlaybackMedia>(clock_, std::string{}, workers_);
     ASSERT_TRUE(media_->HasSoundDevice());
   }
 
@@ -79,6 +80,7 @@ class SoundPlayback : public testing::Test {
   std::filesystem::path old_cwd_;
   std::unique_ptr<media_test::AudioDriver> driver_;
   GameClock clock_{GameClock::Source::kMonotonic};
+  std::shared_ptr<media::MediaWorkers> workers_ = std::make_shared<media::MediaWorkers>();
   std::unique_ptr<media::PlaybackMedia> media_;
 };
 
@@ -232,6 +234,20 @@ TEST_F(SoundPlayback, DefaultShotPlaysAndEndsByItself) {
   media_->sndPlaySoundA((media_test::MediaDir() / "music/gun.wav").string(), 1);
   EXPECT_TRUE(WaitFor([&] { return PeakSince(from) > 1000; }, 5s));
   EXPECT_TRUE(WaitFor([&] { return media_->OpenSounds() == 0; }, 5s)) << "a played-out shot is freed";
+}
+
+// A sound short enough to lie whole in its voice (the shot) needs its worker
+// no longer than it takes to put it there; it still plays out, and counts as
+// open until it has.
+TEST_F(SoundPlayback, AShortSoundPlaysOutWithoutItsWorker) {
+  media_->sndPlaySoundA(Tone("shot.wav", {{440, 1}}), 1);
+  ASSERT_EQ(media_->OpenSounds(), 1u);
+  EXPECT_TRUE(WaitFor([&] { return workers_->Live() == 0; }, 5s)) << "the worker waits for its sound to play out";
+  EXPECT_EQ(media_->OpenSounds(), 1u) << "the sound ended with its worker";
+  EXPECT_GT(ToneLevel(Listen(0.2), 440), 0.2);
+  EXPECT_TRUE(WaitFor([&] { return media_->OpenSounds() == 0; }, 5s));
+  Settle();
+  EXPECT_EQ(Peak(Listen(0.2)), 0);
 }
 
 TEST_F(SoundPlayback, MalformedAndUnknownCommandsDoNothing) {
