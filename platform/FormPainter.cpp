@@ -4,6 +4,10 @@
 #include <iterator>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/WindowSystem.h"
 
 namespace {
@@ -102,6 +106,36 @@ void FillAround(const PixelTarget& out, PixelRect area, PixelRect hole, std::uin
   Fill(out, {hole.right, hole.top, area.right, hole.bottom}, color);
 }
 
+// Widens `count` client pixels into `to`, each one kScale times over. With
+// SSE2, four pixels at a time by shuffles: the compiler writes the pixels of
+// a block one by one, and at scale 3 that took a quarter of the menu's time.
+template <int kScale>
+void WidenRow(const std::uint32_t* from, int count, std::uint32_t* to) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x + 4 <= count; x += 4) {
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+    auto* out = reinterpret_cast<__m128i*>(to + x * kScale);
+    if constexpr (kScale == 2) {
+      _mm_storeu_si128(out, _mm_unpacklo_epi32(four, four));
+      _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(four, four));
+    } else if constexpr (kScale == 3) {
+      _mm_storeu_si128(out, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 0, 0)));
+      _mm_storeu_si128(out + 1, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 1, 1)));
+      _mm_storeu_si128(out + 2, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 2)));
+    } else {
+      static_assert(kScale == 4);
+      _mm_storeu_si128(out, _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 0, 0, 0)));
+      _mm_storeu_si128(out + 1, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 1, 1, 1)));
+      _mm_storeu_si128(out + 2, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 2, 2, 2)));
+      _mm_storeu_si128(out + 3, _mm_shuffle_epi32(four, _MM_SHUFFLE(3, 3, 3, 3)));
+    }
+  }
+#endif
+  for (; x < count; ++x)
+    for (int copy = 0; copy < kScale; ++copy) to[x * kScale + copy] = from[x];
+}
+
 // Widens rows [area.top, area.bottom) of `source` (client pixels) into
 // blocks of kScale x kScale device pixels of `out`: each row once into its
 // first device row, which the other kScale - 1 rows of its block copy.
@@ -111,8 +145,7 @@ void WidenRows(const Picture& source, const PixelTarget& out, PixelRect area) {
   for (int y = area.top; y < area.bottom; ++y) {
     const std::uint32_t* from = &source.pixels[static_cast<std::size_t>(y) * source.width + area.left];
     std::uint32_t* first = out.Row(y * kScale) + area.left * kScale;
-    for (int x = 0; x < area.right - area.left; ++x)
-      for (int copy = 0; copy < kScale; ++copy) first[x * kScale + copy] = from[x];
+    WidenRow<kScale>(from, area.right - area.left, first);
     for (int copy = 1; copy < kScale; ++copy) std::copy_n(first, device_width, out.Row(y * kScale + copy) + area.left * kScale);
   }
 }

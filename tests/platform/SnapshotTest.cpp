@@ -103,7 +103,7 @@ TEST(SnapshotTest, PaintingAPartTouchesOnlyThatPartAndMatchesTheWhole) {
       {300, 180, 400, 300},  {100, 100, 100, 150}, {500, 500, 600, 600},  // across the corner; empty; outside
   };
   constexpr std::uint32_t kUntouched = 0xABCDEF;
-  for (const int scale : {1, 2, 3}) {
+  for (const int scale : {1, 2, 3, 4}) {
     const int width = 320 * scale, height = 200 * scale, stride = width + 10;
     for (const PixelRect& area : areas) {
       SCOPED_TRACE(testing::Message() << "scale " << scale << ": " << area.left << ", " << area.top << ", "
