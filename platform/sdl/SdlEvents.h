@@ -61,7 +61,7 @@ class SdlEvents {
   void PostShowRequest(const ShowRequest& request);
 
   void Run(WindowSystem& windows);
-  // Waits for events at most `micros` (rounded up to whole milliseconds),
+  // Waits for events at most `micros` (on SDL's wait, rounded up to whole milliseconds),
   // handling those that come; returns soon after the first one.
   void Wait(WindowSystem& windows, std::int64_t micros);
   // Handles the events that have come, without waiting.
