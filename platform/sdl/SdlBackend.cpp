@@ -51,7 +51,10 @@ SdlBackend::SdlBackend(GameClock::Source clock) : clock_source_(clock), clock_(s
 SdlBackend::~SdlBackend() {
   single_instance_.reset();  // its listener may post events: stop it before the loop goes
   events_.reset();
-  for (auto& [form, window] : windows_) SDL_DestroyWindow(window.sdl);
+  for (auto& [form, window] : windows_) {
+    window.shown.widened.Release();  // before the window: the server frees its pictures with it
+    SDL_DestroyWindow(window.sdl);
+  }
   if (ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -206,6 +209,7 @@ void SdlBackend::FormHidden(Form& form) {
   const bool focused = (SDL_GetWindowFlags(it->second.sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
   SDL_HideWindow(it->second.sdl);
   DropPixels(it->second.sdl);
+  it->second.shown.widened.Release();
   // An owned window that had the focus hands it back to its owner.
   if (!focused || form.Layout().owner.empty() || quit_) return;
   for (const auto& [other, other_window] : windows_)
@@ -215,6 +219,7 @@ void SdlBackend::FormHidden(Form& form) {
 void SdlBackend::FormDestroyed(Form& form) {
   if (!presenter_.Painter().PointerArea(form).Empty()) presenter_.Painter().HidePointer();
   if (auto it = windows_.find(&form); it != windows_.end()) {
+    it->second.shown.widened.Release();
     SDL_DestroyWindow(it->second.sdl);
     windows_.erase(it);
   }

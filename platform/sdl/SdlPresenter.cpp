@@ -10,6 +10,7 @@ SdlPresenter::SdlPresenter() = default;
 SdlPresenter::~SdlPresenter() = default;
 
 void SdlPresenter::Present(Form& form, SDL_Window* window, Shown& shown) {
+  if (scale_ > 1 && PresentWidenedByServer(form, window, shown)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
   if (!surface) return;
   // A window made larger than its form (by a window manager that resizes
@@ -61,4 +62,25 @@ void SdlPresenter::Present(Form& form, SDL_Window* window, Shown& shown) {
                                                   surface->w, surface->h, surface->pitch / 4, rects_)) {
     SDL_UpdateWindowSurfaceRects(window, rects_.data(), static_cast<int>(rects_.size()));
   }
+}
+
+bool SdlPresenter::PresentWidenedByServer(Form& form, SDL_Window* window, Shown& shown) {
+  const FormLayout& layout = form.Layout();
+  bool fresh = false;
+  if (!shown.widened.Ready(window, layout.client_width, layout.client_height, scale_, fresh)) return false;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  const std::pair inset{std::max(0, (width - layout.client_width * scale_) / 2),
+                        std::max(0, (height - layout.client_height * scale_) / 2)};
+  if (fresh || inset != shown.inset || shown.surface) shown.damage.MarkStale();
+  shown.inset = inset;
+  shown.surface = nullptr;  // SDL's pixels for the window are not the ones shown
+  const bool fill = shown.damage.Stale() && inset != std::pair{0, 0};
+  DamageList damage = shown.damage.Take(form, painter_.PointerArea(form));
+  damage.Clip({0, 0, layout.client_width, layout.client_height});
+  if (damage.Empty() && !fill) return true;
+  const PixelTarget pixels = shown.widened.Pixels();
+  for (const PixelRect& area : damage.Rects()) painter_.Paint(form, pixels, area);
+  shown.widened.Show(damage.Rects(), inset, fill);
+  return true;
 }

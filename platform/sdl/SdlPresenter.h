@@ -9,8 +9,10 @@
 // no wait (X11PixelSender); more as SDL's update rectangles, which its X11
 // driver sends as one shared-memory image each, with one round trip for them
 // all.
-// When nothing changed, nothing is painted or sent. A window made larger
-// than its form shows the form in its middle, on black.
+// At a scale above 1, where the X server can, it is painted at the form's
+// own size instead and the server widens it into the window
+// (X11ScaledWindow). When nothing changed, nothing is painted or sent. A
+// window made larger than its form shows the form in its middle, on black.
 #pragma once
 
 #include <utility>
@@ -19,6 +21,7 @@
 #include "platform/FormPainter.h"
 #include "platform/WindowDamage.h"
 #include "platform/sdl/X11PixelSender.h"
+#include "platform/sdl/X11ScaledWindow.h"
 
 class Form;
 struct SDL_Window;
@@ -32,6 +35,7 @@ class SdlPresenter {
     const void* surface = nullptr;  // the window's pixels when last painted
     std::pair<int, int> inset;      // where the form sits in a window larger than it
     X11PixelSender small_changes;   // sends a picture that changed little
+    X11ScaledWindow widened;        // at a scale above 1, the X server widens the pixels
   };
 
   SdlPresenter();
@@ -46,6 +50,10 @@ class SdlPresenter {
   void Present(Form& form, SDL_Window* window, Shown& shown);
 
  private:
+  // At a scale above 1: paints what changed at the form's own size and has
+  // the X server widen it (X11ScaledWindow); false when it cannot.
+  bool PresentWidenedByServer(Form& form, SDL_Window* window, Shown& shown);
+
   int scale_ = 1;
   FormPainter painter_;
   Picture frame_;  // the form painted here first when the window's pixels are laid out otherwise

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The real game at window scale 2, on a 2560 x 1440 virtual screen.
+"""The real game at window scales 2 and 3, on virtual screens twice and three times the usual size.
 
     scale_run.py BRENNOK BRENNOK_SIM [SCREENSHOT]
 
@@ -9,9 +9,12 @@ pixel of the game's own headless snapshot (brennok-sim) a 2 x 2 block of the
 same colour on screen, and the pointer on a control's last device pixel must
 light and click that control (one pixel further it is outside). Then
 BRENNOK_SCALE=1 and --scale 1 bring the usual size back, and the next run
-without either keeps the scale the command line chose. With SCREENSHOT the
-battle at scale 2 is saved there as a PNG file. Exit status 0 when every
-check passes.
+without either keeps the scale the command line chose. Last, --scale 3 on
+a screen three times the usual size, where a third is not exact in the X
+server's fixed point: the skip button, the battle's sewer, money and clip
+bar and the whole shop must be the snapshot's pixels as 3 x 3 blocks. With
+SCREENSHOT the battle at scale 2 is saved there as a PNG file. Exit status 0
+when every check passes.
 """
 
 import os
@@ -24,7 +27,6 @@ from desktop import Desktop, Failure, Region, Simulator, wait_for
 from layout import (BATTLE, CLIP_BAR, HINT_BOX, INTRO, LOADING, MENU, MONEY, ON_THE_WALL, SCREEN, SHOP, SKIP_BUTTON,
                     SURVIVAL_BUTTON, WALL, at, on_screen, times, whole)
 
-SCALE = 2
 MENU_SCRIPT = "start intro\nclick Form1 Picture2"
 
 
@@ -42,7 +44,8 @@ class ScaleRun(Check):
 
     def __init__(self, brennok, sim, shot=None):
         super().__init__(tempfile.mkdtemp(prefix="brennok-scale."))
-        self.desktop = Desktop(self.workdir, screen=times(SCREEN, SCALE), own_display=True)
+        self.scale = 2
+        self.desktop = Desktop(self.workdir, screen=times(SCREEN, self.scale), own_display=True)
         self.sim = Simulator(sim, self.workdir)
         self.brennok = brennok
         self.shot = shot
@@ -71,13 +74,13 @@ class ScaleRun(Check):
                                       f"(found {where})")
 
     def blocks_match(self, screen, control, reference, what, timeout=10):
-        """Waits until the control's device pixels on screen are the reference's pixels as 2 x 2 blocks."""
-        expected = enlarged(reference.crop(*control), SCALE)
+        """Waits until the control's device pixels on screen are the reference's pixels as blocks of the scale."""
+        expected = enlarged(reference.crop(*control), self.scale)
         w, h = expected.width, expected.height
         last = [None]
 
         def same():
-            last[0] = self.desktop.grab(*times(on_screen(screen, control), SCALE)).differing_pixels(expected)
+            last[0] = self.desktop.grab(*times(on_screen(screen, control), self.scale)).differing_pixels(expected)
             return last[0] == 0
 
         try:
@@ -88,7 +91,8 @@ class ScaleRun(Check):
 
     def far_corner(self, screen, control):
         """The control's last device pixel, bottom right, on the screen."""
-        return ((screen[0] + control[0] + control[2]) * SCALE - 1, (screen[1] + control[1] + control[3]) * SCALE - 1)
+        return ((screen[0] + control[0] + control[2]) * self.scale - 1,
+                (screen[1] + control[1] + control[3]) * self.scale - 1)
 
     def run(self):
         d = self.desktop
@@ -103,7 +107,7 @@ class ScaleRun(Check):
 
         # No option: the screen takes scale 2.
         self.start()
-        self.window_at("Brennok", times(INTRO, SCALE))
+        self.window_at("Brennok", times(INTRO, self.scale))
         self.blocks_match(INTRO, SKIP_BUTTON, ref["intro"], "the skip button, pixel for pixel at scale 2")
         corner = self.far_corner(INTRO, SKIP_BUTTON)
         d.move(*corner)
@@ -111,23 +115,23 @@ class ScaleRun(Check):
         d.move(corner[0] + 1, corner[1] + 1)
         self.blocks_match(INTRO, SKIP_BUTTON, ref["intro"], "one device pixel further the pointer is outside")
         d.click(*corner)
-        self.window_at("Form2", times(MENU, SCALE))
+        self.window_at("Form2", times(MENU, self.scale))
 
         d.move(*self.far_corner(MENU, SURVIVAL_BUTTON))
         self.blocks_match(MENU, SURVIVAL_BUTTON, ref["menu lit"],
                           "\"Выживание\" lights up under its last pixel, pixel for pixel at scale 2")
         self.blocks_match(MENU, HINT_BOX, ref["menu lit"], "its hint shows, pixel for pixel at scale 2")
         d.click(*self.far_corner(MENU, SURVIVAL_BUTTON))
-        self.window_at("Form3", times(LOADING, SCALE))
-        self.window_at("Form5", times(BATTLE, SCALE))
+        self.window_at("Form3", times(LOADING, self.scale))
+        self.window_at("Form5", times(BATTLE, self.scale))
         for control, what in ((WALL, "the sewer"), (MONEY, "the money"), (CLIP_BAR, "the clip bar")):
             self.blocks_match(BATTLE, control, ref["battle"], f"the battle shows {what} at scale 2")
         if self.shot:
-            d.save_png(self.shot, *times(BATTLE, SCALE))
-        d.move(*times(at(BATTLE, ON_THE_WALL), SCALE))
+            d.save_png(self.shot, *times(BATTLE, self.scale))
+        d.move(*times(at(BATTLE, ON_THE_WALL), self.scale))
         time.sleep(0.2)
         d.press("e")
-        self.window_at("Form9", times(SHOP, SCALE))
+        self.window_at("Form9", times(SHOP, self.scale))
         self.blocks_match(SHOP, whole(SHOP), ref["shop"], "the whole shop, pixel for pixel at scale 2")
         self.stop()
 
@@ -141,6 +145,28 @@ class ScaleRun(Check):
         status = self.game.wait(15)
         errors = self.game.stderr.read().decode(errors="replace")
         self.check(status == 2 and "--scale" in errors, f"--scale 7 is refused with status 2 ({status}: {errors.strip()})")
+        self.at_scale_3(ref)
+
+    def at_scale_3(self, ref):
+        self.desktop.close()
+        self.scale = 3
+        self.desktop = Desktop(self.workdir, screen=times(SCREEN, self.scale), own_display=True)
+        d = self.desktop
+        self.start("--scale", "3")
+        self.window_at("Brennok", times(INTRO, self.scale))
+        self.blocks_match(INTRO, SKIP_BUTTON, ref["intro"], "the skip button, pixel for pixel at scale 3")
+        d.click(*self.far_corner(INTRO, SKIP_BUTTON))
+        self.window_at("Form2", times(MENU, self.scale))
+        d.click(*self.far_corner(MENU, SURVIVAL_BUTTON))
+        self.window_at("Form5", times(BATTLE, self.scale))
+        for control, what in ((WALL, "the sewer"), (MONEY, "the money"), (CLIP_BAR, "the clip bar")):
+            self.blocks_match(BATTLE, control, ref["battle"], f"the battle shows {what} at scale 3")
+        d.move(*times(at(BATTLE, ON_THE_WALL), self.scale))
+        time.sleep(0.2)
+        d.press("e")
+        self.window_at("Form9", times(SHOP, self.scale))
+        self.blocks_match(SHOP, whole(SHOP), ref["shop"], "the whole shop, pixel for pixel at scale 3")
+        self.stop()
 
 
 def main():
@@ -148,7 +174,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     return report(ScaleRun(os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2]),
-                           os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None), "the game at scale 2")
+                           os.path.abspath(sys.argv[3]) if len(sys.argv) == 4 else None), "the game at scales 2 and 3")
 
 
 if __name__ == "__main__":
