@@ -20,8 +20,8 @@ struct X11ScaledWindow::Server {
   int width = 0;
   int height = 0;
   int scale = 1;
-  GC gc = nullptr;         // the screen's default GC: draws into the pixmap, nothing to free
-  Pixmap pixmap = 0;       // the form's pixels at its own size
+  GC gc = nullptr;            // the screen's default GC: draws into the pixmap, nothing to free
+  Pixmap pixmap = 0;          // the form's pixels at its own size
   XRenderPicture source = 0;  // the pixmap, seen through the scaling transform
   XRenderPicture target = 0;  // the window
   // The form's pixels in memory shared with the server, when it can attach
@@ -71,16 +71,19 @@ bool Share(Display* display, XShmSegmentInfo& shared, std::size_t bytes) {
   shared.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (shared.shmid < 0) return false;
   void* memory = shmat(shared.shmid, nullptr, 0);
-  shmctl(shared.shmid, IPC_RMID, nullptr);  // gone once both sides let go
-  if (memory == reinterpret_cast<void*>(-1)) return false;
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(shared.shmid, IPC_RMID, nullptr);
+    return false;
+  }
   shared.shmaddr = static_cast<char*>(memory);
   shared.readOnly = True;
-  XSync(display, False);
+  XSync(display, False);  // earlier errors go to the usual handler
   attach_failed = false;
   auto* previous = XSetErrorHandler(NoteAttachFailure);
   XShmAttach(display, &shared);
   XSync(display, False);
   XSetErrorHandler(previous);
+  shmctl(shared.shmid, IPC_RMID, nullptr);  // gone once both sides have let go
   return !attach_failed;
 }
 
