@@ -1,7 +1,6 @@
 #include "platform/sdl/X11PixelSender.h"
 
 #include <SDL.h>
-#include <X11/Xutil.h>
 
 #include "platform/sdl/X11Window.h"
 
@@ -33,24 +32,8 @@ bool X11PixelSender::Send(SDL_Window* window, const std::uint32_t* pixels, int w
   asked_ = true;
   if (screen_ < 0) return false;
 
-  // An image that only describes the window's pixels: Xlib reads the
-  // rectangles out of it into its requests and keeps nothing.
-  XImage image{};
-  image.width = width;
-  image.height = height;
-  image.format = ZPixmap;
-  image.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(pixels));
-  image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;  // as this machine holds them
-  image.bitmap_unit = 32;
-  image.bitmap_bit_order = image.byte_order;
-  image.bitmap_pad = 32;
-  image.depth = 24;
-  image.bytes_per_line = pitch * 4;
-  image.bits_per_pixel = 32;
-  image.red_mask = 0xff0000;
-  image.green_mask = 0x00ff00;
-  image.blue_mask = 0x0000ff;
-  if (!XInitImage(&image)) return false;
+  XImage image;
+  if (!DescribePixels(image, const_cast<std::uint32_t*>(pixels), width, height, pitch)) return false;
 
   GC gc = DefaultGC(x.display, screen_);
   for (const SDL_Rect& rect : rects)

@@ -1,7 +1,6 @@
 #include "platform/sdl/X11ScaledWindow.h"
 
-#include <SDL.h>
-#include <X11/Xutil.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -146,24 +145,8 @@ PixelTarget X11ScaledWindow::Pixels() {
 void X11ScaledWindow::Show(const std::vector<PixelRect>& rects, std::pair<int, int> inset, bool black) {
   if (!server_) return;
   Server& server = *server_;
-  // An image that only describes our pixels: Xlib copies the rectangles out
-  // of it into its requests, so they may be painted again at once.
-  XImage image{};
-  image.width = server.width;
-  image.height = server.height;
-  image.format = ZPixmap;
-  image.data = reinterpret_cast<char*>(Memory());
-  image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;  // as this machine holds them
-  image.bitmap_unit = 32;
-  image.bitmap_bit_order = image.byte_order;
-  image.bitmap_pad = 32;
-  image.depth = 24;
-  image.bytes_per_line = server.width * 4;
-  image.bits_per_pixel = 32;
-  image.red_mask = 0xff0000;
-  image.green_mask = 0x00ff00;
-  image.blue_mask = 0x0000ff;
-  if (!XInitImage(&image)) return;
+  XImage image;
+  if (!DescribePixels(image, Memory(), server.width, server.height, server.width)) return;
   long count = 0;
   for (const PixelRect& rect : rects) count += static_cast<long>(rect.right - rect.left) * (rect.bottom - rect.top);
   // A few pixels go inside the requests (see X11PixelSender); more, when the

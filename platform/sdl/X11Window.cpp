@@ -116,6 +116,25 @@ XHandle XOf(SDL_Window* sdl) {
   return {info.info.x11.display, info.info.x11.window};
 }
 
+bool DescribePixels(XImage& image, std::uint32_t* pixels, int width, int height, int pitch) {
+  image = XImage{};
+  image.width = width;
+  image.height = height;
+  image.format = ZPixmap;
+  image.data = reinterpret_cast<char*>(pixels);
+  image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;  // as this machine holds them
+  image.bitmap_unit = 32;
+  image.bitmap_bit_order = image.byte_order;
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = pitch * 4;
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xff0000;
+  image.green_mask = 0x00ff00;
+  image.blue_mask = 0x0000ff;
+  return XInitImage(&image) != 0;
+}
+
 bool WindowManagerRuns(Display* display) {
   XWindowAttributes root{};
   return XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0 &&

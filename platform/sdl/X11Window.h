@@ -19,6 +19,7 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -39,6 +40,12 @@ void DropRacingXErrors();
 
 // The X window behind an SDL window; empty when SDL does not run on X11.
 XHandle XOf(SDL_Window* sdl);
+
+// Makes `image` an image that only describes `pixels` (0x00RRGGBB as this
+// machine holds them, `pitch` pixels a row, `width` x `height`), for a
+// 24-bit true-colour drawable: Xlib copies rectangles out of it into its
+// requests and keeps nothing. False when Xlib refuses it.
+bool DescribePixels(XImage& image, std::uint32_t* pixels, int width, int height, int pitch);
 
 // Whether a window manager runs: it is the one client that redirects the
 // root window's structure requests.
