@@ -4,23 +4,6 @@
 
 #include "platform/sdl/X11Window.h"
 
-namespace {
-
-// The number of the window's screen when the window takes our pixels as they
-// are, or -1: only a 24-bit true-colour window of its screen's own depth,
-// so that the screen's default GC draws into it.
-int ScreenTakingOurPixels(XHandle x) {
-  XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(x.display, x.window, &attributes) || !attributes.visual || !attributes.screen) return -1;
-  const Visual& visual = *attributes.visual;
-  if (attributes.depth != 24 || attributes.depth != DefaultDepthOfScreen(attributes.screen) ||
-      visual.red_mask != 0xff0000 || visual.green_mask != 0x00ff00 || visual.blue_mask != 0x0000ff)
-    return -1;
-  return XScreenNumberOfScreen(attributes.screen);
-}
-
-}  // namespace
-
 bool X11PixelSender::Send(SDL_Window* window, const std::uint32_t* pixels, int width, int height, int pitch,
                           const std::vector<SDL_Rect>& rects) {
   long count = 0;
@@ -28,7 +11,10 @@ bool X11PixelSender::Send(SDL_Window* window, const std::uint32_t* pixels, int w
   if (count > kMostPixels) return false;
   const XHandle x = XOf(window);
   if (!x) return false;
-  if (!asked_) screen_ = ScreenTakingOurPixels(x);
+  if (!asked_) {
+    const std::optional<XWindowAttributes> attributes = TakesOurPixels(x);
+    screen_ = attributes ? XScreenNumberOfScreen(attributes->screen) : -1;
+  }
   asked_ = true;
   if (screen_ < 0) return false;
 

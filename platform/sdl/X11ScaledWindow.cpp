@@ -41,20 +41,15 @@ struct X11ScaledWindow::Server {
 namespace {
 
 // The RENDER format of the window's pixels when the server can widen into
-// it: a 24-bit 0xRRGGBB window of its screen's own depth, on a server with
-// RENDER. Null when not.
+// it: a window that takes our pixels as they are, on a server with RENDER.
+// Null when not.
 XRenderPictFormat* WidenableFormat(XHandle x, GC& gc) {
   int event_base = 0, error_base = 0;
   if (!XRenderQueryExtension(x.display, &event_base, &error_base)) return nullptr;
-  XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(x.display, x.window, &attributes) || !attributes.visual || !attributes.screen)
-    return nullptr;
-  const Visual& visual = *attributes.visual;
-  if (attributes.depth != 24 || attributes.depth != DefaultDepthOfScreen(attributes.screen) ||
-      visual.red_mask != 0xff0000 || visual.green_mask != 0x00ff00 || visual.blue_mask != 0x0000ff)
-    return nullptr;
-  gc = DefaultGCOfScreen(attributes.screen);
-  return XRenderFindVisualFormat(x.display, attributes.visual);
+  const std::optional<XWindowAttributes> attributes = TakesOurPixels(x);
+  if (!attributes) return nullptr;
+  gc = DefaultGCOfScreen(attributes->screen);
+  return XRenderFindVisualFormat(x.display, attributes->visual);
 }
 
 bool attach_failed = false;

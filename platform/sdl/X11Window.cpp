@@ -116,6 +116,17 @@ XHandle XOf(SDL_Window* sdl) {
   return {info.info.x11.display, info.info.x11.window};
 }
 
+std::optional<XWindowAttributes> TakesOurPixels(XHandle x) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(x.display, x.window, &attributes) || !attributes.visual || !attributes.screen)
+    return std::nullopt;
+  const Visual& visual = *attributes.visual;
+  if (attributes.depth != 24 || attributes.depth != DefaultDepthOfScreen(attributes.screen) ||
+      visual.red_mask != 0xff0000 || visual.green_mask != 0x00ff00 || visual.blue_mask != 0x0000ff)
+    return std::nullopt;
+  return attributes;
+}
+
 bool DescribePixels(XImage& image, std::uint32_t* pixels, int width, int height, int pitch) {
   image = XImage{};
   image.width = width;

@@ -41,6 +41,11 @@ void DropRacingXErrors();
 // The X window behind an SDL window; empty when SDL does not run on X11.
 XHandle XOf(SDL_Window* sdl);
 
+// The window's attributes when it takes our pixels as they are: a 24-bit
+// 0xRRGGBB true-colour window of its screen's own depth, so that the
+// screen's default GC draws into it. None when not.
+std::optional<XWindowAttributes> TakesOurPixels(XHandle x);
+
 // Makes `image` an image that only describes `pixels` (0x00RRGGBB as this
 // machine holds them, `pitch` pixels a row, `width` x `height`), for a
 // 24-bit true-colour drawable: Xlib copies rectangles out of it into its

@@ -123,16 +123,7 @@ class ScaleRun(Check):
         self.blocks_match(MENU, HINT_BOX, ref["menu lit"], "its hint shows, pixel for pixel at scale 2")
         d.click(*self.far_corner(MENU, SURVIVAL_BUTTON))
         self.window_at("Form3", times(LOADING, self.scale))
-        self.window_at("Form5", times(BATTLE, self.scale))
-        for control, what in ((WALL, "the sewer"), (MONEY, "the money"), (CLIP_BAR, "the clip bar")):
-            self.blocks_match(BATTLE, control, ref["battle"], f"the battle shows {what} at scale 2")
-        if self.shot:
-            d.save_png(self.shot, *times(BATTLE, self.scale))
-        d.move(*times(at(BATTLE, ON_THE_WALL), self.scale))
-        time.sleep(0.2)
-        d.press("e")
-        self.window_at("Form9", times(SHOP, self.scale))
-        self.blocks_match(SHOP, whole(SHOP), ref["shop"], "the whole shop, pixel for pixel at scale 2")
+        self.battle_and_shop(ref, self.shot)
         self.stop()
 
         # The environment and the command line choose the scale themselves;
@@ -158,15 +149,23 @@ class ScaleRun(Check):
         d.click(*self.far_corner(INTRO, SKIP_BUTTON))
         self.window_at("Form2", times(MENU, self.scale))
         d.click(*self.far_corner(MENU, SURVIVAL_BUTTON))
+        self.battle_and_shop(ref)
+        self.stop()
+
+    def battle_and_shop(self, ref, shot=None):
+        """The battle's sewer, money and clip bar, then the whole shop, as blocks of the scale;
+        the battle is saved to `shot` when given."""
+        d = self.desktop
         self.window_at("Form5", times(BATTLE, self.scale))
         for control, what in ((WALL, "the sewer"), (MONEY, "the money"), (CLIP_BAR, "the clip bar")):
-            self.blocks_match(BATTLE, control, ref["battle"], f"the battle shows {what} at scale 3")
+            self.blocks_match(BATTLE, control, ref["battle"], f"the battle shows {what} at scale {self.scale}")
+        if shot:
+            d.save_png(shot, *times(BATTLE, self.scale))
         d.move(*times(at(BATTLE, ON_THE_WALL), self.scale))
         time.sleep(0.2)
         d.press("e")
         self.window_at("Form9", times(SHOP, self.scale))
-        self.blocks_match(SHOP, whole(SHOP), ref["shop"], "the whole shop, pixel for pixel at scale 3")
-        self.stop()
+        self.blocks_match(SHOP, whole(SHOP), ref["shop"], f"the whole shop, pixel for pixel at scale {self.scale}")
 
 
 def main():
