@@ -23,6 +23,15 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 // closely cost no sleep and wake-up.
 constexpr std::size_t kRestAfterFrames = kMixRate * 2;
 
+// A mixed sample (at most full scale) as a 16-bit one, rounded half away
+// from zero as lround does, in steps the compiler does for many samples at
+// once: the whole part, then one up or down for a remainder of a half or more.
+std::int16_t ToSample(float value) {
+  const auto whole = static_cast<int>(value);
+  const float rest = value - static_cast<float>(whole);
+  return static_cast<std::int16_t>(whole + (rest >= 0.5f) - (rest <= -0.5f));
+}
+
 }  // namespace
 
 Voice::Voice(std::size_t capacity_frames) : ring_(std::max<std::size_t>(capacity_frames, 1) * kMixChannels) {}
@@ -67,6 +76,10 @@ Limiter::Limiter()
 
 void Limiter::Process(float* samples, std::size_t frames) {
   static_assert(kMixChannels == 2);
+  if (quiet_frames_ >= kWindow && !Loud(samples, frames * 2)) {
+    PassQuiet(samples, frames);
+    return;
+  }
   for (std::size_t f = 0; f < frames; ++f, ++frame_) {
     float* frame = samples + f * 2;
     // The gain this frame needs to stay under the ceiling.
@@ -75,7 +88,6 @@ void Limiter::Process(float* samples, std::size_t frames) {
     // The smallest gain any frame from the one leaving the delay line now up
     // to this one needs: the frame kLookahead + 1 back leaves the window,
     // this one enters it.
-    constexpr std::size_t kWindow = kLookahead + 1;
     if (minimum_size_ > 0 && minimum_[minimum_head_].first + kWindow <= frame_) {
       minimum_head_ = (minimum_head_ + 1) % kWindow;
       --minimum_size_;
@@ -85,8 +97,13 @@ void Limiter::Process(float* samples, std::size_t frames) {
     minimum_[(minimum_head_ + minimum_size_) % kWindow] = {frame_, needed};
     ++minimum_size_;
     const float held = minimum_[minimum_head_].second;
-    // Falls at once to the held gain, rises slowly back.
+    // Falls at once to the held gain, rises slowly back (until a step is
+    // too small to move a float).
+    const float before = release_;
     release_ = held < release_ ? held : release_ + (held - release_) * release_step_;
+    // Counted without a branch: loud sound turns it either way at random.
+    const bool quiet = (needed == 1.0f) & (release_ == before);
+    quiet_frames_ = (quiet_frames_ + 1) * static_cast<std::size_t>(quiet);
     // Averaging the last kLookahead released gains turns the fall into a ramp
     // over the look-ahead; each of them is at most what the frame leaving the
     // delay line needs (its window held that frame), so the average is too.
@@ -104,6 +121,34 @@ void Limiter::Process(float* samples, std::size_t frames) {
       delayed[c] = in;
     }
   }
+}
+
+bool Limiter::Loud(const float* samples, std::size_t count) {
+  bool loud = false;
+  for (std::size_t i = 0; i < count; ++i) loud |= std::fabs(samples[i]) > kCeiling;
+  return loud;
+}
+
+void Limiter::PassQuiet(float* samples, std::size_t frames) {
+  // What the frame loop above does when every frame of its window, the new
+  // ones too, needs no lowering and the released gain has stopped rising:
+  // each frame pushes the one before it out of the window, the released gain
+  // stays where it is, the running sum does not move, and the sound only goes
+  // through the delay line with the gain that sum gives.
+  const auto gain = static_cast<float>(released_sum_ / static_cast<double>(kLookahead));
+  for (std::size_t f = 0; f < frames; ++f, ++frame_) {
+    float* delayed = delayed_.data() + (frame_ % kLookahead) * 2;
+    for (int c = 0; c < 2; ++c) {
+      const float in = samples[f * 2 + c];
+      samples[f * 2 + c] = std::clamp(delayed[c] * gain, -kCeiling, kCeiling);
+      delayed[c] = in;
+    }
+  }
+  if (frames == 0) return;
+  minimum_[minimum_head_] = {frame_ - 1, 1.0f};
+  minimum_size_ = 1;
+  quiet_frames_ += frames;
+  last_gain_ = gain;
 }
 
 AudioMixer::AudioMixer(const GameClock* clock, Output output)
@@ -195,12 +240,16 @@ void AudioMixer::Mix(std::int16_t* out, std::size_t frames) {
   const float target = silent ? 0.0f : static_cast<float>(volume_.load()) / 100.0f;
   if (gain_ < 0.0f) gain_ = target;  // the first period starts at the level set
   const float step = frames > 0 ? (target - gain_) / static_cast<float>(frames) : 0.0f;
-  for (std::size_t frame = 0; frame < frames; ++frame) {
-    const float gain = frame + 1 == frames ? target : gain_ + step * static_cast<float>(frame + 1);
-    for (std::size_t i = frame * kMixChannels; i < (frame + 1) * kMixChannels; ++i)
-      out[i] = static_cast<std::int16_t>(std::lround(mix_[i] * gain * 32767.0f));
+  if (frames == 0) return;
+  // The gain moves in a straight line to the level set; the last frame is
+  // exactly at it.
+  for (std::size_t frame = 0; frame + 1 < frames; ++frame) {
+    const float gain = gain_ + step * static_cast<float>(frame + 1);
+    for (std::size_t c = 0; c < kMixChannels; ++c)
+      out[frame * kMixChannels + c] = ToSample(mix_[frame * kMixChannels + c] * gain * 32767.0f);
   }
-  if (frames > 0) gain_ = target;
+  for (std::size_t i = (frames - 1) * kMixChannels; i < count; ++i) out[i] = ToSample(mix_[i] * target * 32767.0f);
+  gain_ = target;
 }
 
 void AudioMixer::Gather(std::vector<float>& into, std::size_t frames) {

@@ -86,6 +86,13 @@ class Limiter {
   float Gain() const { return last_gain_; }
 
  private:
+  static constexpr std::size_t kWindow = kLookahead + 1;
+
+  // Whether any of `count` samples is above the ceiling.
+  static bool Loud(const float* samples, std::size_t count);
+  // Process() for frames under the ceiling once the limiter has let go.
+  void PassQuiet(float* samples, std::size_t frames);
+
   // The sound held back kLookahead frames (the delay line).
   std::vector<float> delayed_;
   // Sliding minimum of the needed gains over the last kLookahead + 1 frames:
@@ -101,6 +108,10 @@ class Limiter {
   float release_step_;
   std::uint64_t frame_ = 0;
   float last_gain_ = 1.0f;
+  // Frames in a row that needed no lowering and left the released gain as it
+  // was: after a window of them, nothing in the limiter moves while the sound
+  // stays under the ceiling.
+  std::size_t quiet_frames_ = 0;
 };
 
 class AudioMixer {

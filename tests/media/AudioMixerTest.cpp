@@ -328,6 +328,38 @@ TEST(LimiterGain, FallsAsARampBeforeTheLoudPartAndRecoversAfterIt) {
   for (std::size_t f = end_of_loud; f < gains.size(); ++f) ASSERT_GE(gains[f], gains[f - 1] - 1e-6f);
 }
 
+TEST(LimiterBlocks, TheSoundDoesNotDependOnTheBlocksItComesIn) {
+  // Quiet sound, a loud burst, then long enough under the ceiling for the
+  // gain to rise back as far as it goes, and another burst: the limiter takes
+  // a short cut through quiet blocks once it has let go, which must give the
+  // very samples its frame-by-frame way gives.
+  std::vector<float> samples;
+  const auto add = [&samples](std::size_t frames, float level, std::size_t period) {
+    for (std::size_t f = 0; f < frames; ++f) {
+      const float sample = level * static_cast<float>(std::sin(2 * M_PI * static_cast<double>(f) / static_cast<double>(period)));
+      samples.push_back(sample);
+      samples.push_back(-sample);
+    }
+  };
+  add(20000, 0.5f, 100);
+  add(4410, 2.0f, 80);
+  add(80000, 0.7f, 90);
+  add(300, 1.5f, 60);
+  add(90000, 0.3f, 110);
+  const auto limited = [&samples](std::size_t block) {
+    media::Limiter limiter;
+    std::vector<float> out = samples;
+    for (std::size_t at = 0; at < out.size() / 2; at += block)
+      limiter.Process(out.data() + 2 * at, std::min(block, out.size() / 2 - at));
+    return out;
+  };
+  const std::vector<float> whole = limited(samples.size() / 2);  // one block: frame by frame throughout
+  for (const std::size_t block : {1u, 37u, 1024u, 4096u}) {
+    const std::vector<float> out = limited(block);
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], whole[i]) << "blocks of " << block << ", sample " << i;
+  }
+}
+
 TEST(VoiceQueue, TakesWhatFitsAndKeepsOrderAcrossTheWrap) {
   Voice voice(4);  // eight samples
   const std::vector<float> first = {1, 2, 3, 4, 5, 6};
