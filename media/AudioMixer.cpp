@@ -34,16 +34,20 @@ std::int16_t ToSample(float value) {
 
 }  // namespace
 
-Voice::Voice(std::size_t capacity_frames) : ring_(std::max<std::size_t>(capacity_frames, 1) * kMixChannels) {}
+// The ring is left as the allocator gives it: only samples written are read,
+// and a video's three seconds of sound (a megabyte) are not cleared first.
+Voice::Voice(std::size_t capacity_frames)
+    : capacity_(std::max<std::size_t>(capacity_frames, 1) * kMixChannels),
+      ring_(std::make_unique_for_overwrite<float[]>(capacity_)) {}
 
 std::size_t Voice::Write(const float* samples, std::size_t count) {
   std::lock_guard lock(mutex_);
-  const std::size_t taken = std::min(count, ring_.size() - size_);
+  const std::size_t taken = std::min(count, capacity_ - size_);
   // Up to the ring's end, then on from its start.
-  const std::size_t write = (read_ + size_) % ring_.size();
-  const std::size_t first = std::min(taken, ring_.size() - write);
-  std::copy_n(samples, first, ring_.begin() + static_cast<std::ptrdiff_t>(write));
-  std::copy_n(samples + first, taken - first, ring_.begin());
+  const std::size_t write = (read_ + size_) % capacity_;
+  const std::size_t first = std::min(taken, capacity_ - write);
+  std::copy_n(samples, first, ring_.get() + write);
+  std::copy_n(samples + first, taken - first, ring_.get());
   size_ += taken;
   return taken;
 }
@@ -59,10 +63,10 @@ std::size_t Voice::AddInto(float* mix, std::size_t count) {
   if (stopped_.load()) return 0;
   std::lock_guard lock(mutex_);
   const std::size_t taken = std::min(count, size_);
-  const std::size_t first = std::min(taken, ring_.size() - read_);
+  const std::size_t first = std::min(taken, capacity_ - read_);
   for (std::size_t i = 0; i < first; ++i) mix[i] += ring_[read_ + i];
   for (std::size_t i = first; i < taken; ++i) mix[i] += ring_[i - first];
-  read_ = (read_ + taken) % ring_.size();
+  read_ = (read_ + taken) % capacity_;
   size_ -= taken;
   return taken;
 }

@@ -44,7 +44,7 @@ class Voice {
   std::size_t Write(const float* samples, std::size_t count);
   // Samples waiting to be played.
   std::size_t Buffered() const;
-  std::size_t Capacity() const { return ring_.size(); }
+  std::size_t Capacity() const { return capacity_; }
   // Producer: no more samples will come; the voice ends when it has played out.
   void Finish() { finished_.store(true); }
   // Anyone: silences the voice at once.
@@ -58,7 +58,8 @@ class Voice {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<float> ring_;
+  const std::size_t capacity_;  // samples
+  std::unique_ptr<float[]> ring_;
   std::size_t read_ = 0;
   std::size_t size_ = 0;
   std::atomic<bool> finished_{false};
