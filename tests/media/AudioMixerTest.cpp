@@ -336,7 +336,8 @@ TEST(LimiterBlocks, TheSoundDoesNotDependOnTheBlocksItComesIn) {
   std::vector<float> samples;
   const auto add = [&samples](std::size_t frames, float level, std::size_t period) {
     for (std::size_t f = 0; f < frames; ++f) {
-      const float sample = level * static_cast<float>(std::sin(2 * M_PI * static_cast<double>(f) / static_cast<double>(period)));
+      const double turns = static_cast<double>(f) / static_cast<double>(period);
+      const float sample = level * static_cast<float>(std::sin(2 * M_PI * turns));
       samples.push_back(sample);
       samples.push_back(-sample);
     }
@@ -356,7 +357,8 @@ TEST(LimiterBlocks, TheSoundDoesNotDependOnTheBlocksItComesIn) {
   const std::vector<float> whole = limited(samples.size() / 2);  // one block: frame by frame throughout
   for (const std::size_t block : {1u, 37u, 1024u, 4096u}) {
     const std::vector<float> out = limited(block);
-    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], whole[i]) << "blocks of " << block << ", sample " << i;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      ASSERT_EQ(out[i], whole[i]) << "blocks of " << block << ", sample " << i;
   }
 }
 
