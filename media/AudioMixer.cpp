@@ -116,14 +116,18 @@ void Limiter::Process(float* samples, std::size_t frames) {
     released_[slot] = release_;
     const auto gain = static_cast<float>(released_sum_ / static_cast<double>(kLookahead));
     last_gain_ = gain;
-    // The frame kLookahead back leaves the delay line with that gain; the
-    // clamp only guards against rounding.
-    float* delayed = delayed_.data() + slot * 2;
-    for (int c = 0; c < 2; ++c) {
-      const float in = frame[c];
-      frame[c] = std::clamp(delayed[c] * gain, -kCeiling, kCeiling);
-      delayed[c] = in;
-    }
+    PassDelayed(frame, gain);
+  }
+}
+
+void Limiter::PassDelayed(float* frame, float gain) {
+  // The frame kLookahead back leaves the delay line with `gain`, and `frame`
+  // takes its place; the clamp only guards against rounding.
+  float* delayed = delayed_.data() + (frame_ % kLookahead) * 2;
+  for (int c = 0; c < 2; ++c) {
+    const float in = frame[c];
+    frame[c] = std::clamp(delayed[c] * gain, -kCeiling, kCeiling);
+    delayed[c] = in;
   }
 }
 
@@ -140,14 +144,7 @@ void Limiter::PassQuiet(float* samples, std::size_t frames) {
   // stays where it is, the running sum does not move, and the sound only goes
   // through the delay line with the gain that sum gives.
   const auto gain = static_cast<float>(released_sum_ / static_cast<double>(kLookahead));
-  for (std::size_t f = 0; f < frames; ++f, ++frame_) {
-    float* delayed = delayed_.data() + (frame_ % kLookahead) * 2;
-    for (int c = 0; c < 2; ++c) {
-      const float in = samples[f * 2 + c];
-      samples[f * 2 + c] = std::clamp(delayed[c] * gain, -kCeiling, kCeiling);
-      delayed[c] = in;
-    }
-  }
+  for (std::size_t f = 0; f < frames; ++f, ++frame_) PassDelayed(samples + f * 2, gain);
   if (frames == 0) return;
   minimum_[minimum_head_] = {frame_ - 1, 1.0f};
   minimum_size_ = 1;

@@ -93,6 +93,8 @@ class Limiter {
   static bool Loud(const float* samples, std::size_t count);
   // Process() for frames under the ceiling once the limiter has let go.
   void PassQuiet(float* samples, std::size_t frames);
+  // Puts one frame through the delay line, the frame leaving it at `gain`.
+  void PassDelayed(float* frame, float gain);
 
   // The sound held back kLookahead frames (the delay line).
   std::vector<float> delayed_;
