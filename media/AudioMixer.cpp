@@ -240,8 +240,8 @@ void AudioMixer::Mix(std::int16_t* out, std::size_t frames) {
   const bool silent = muted_.load() || rate > kLoudestRate;
   const float target = silent ? 0.0f : static_cast<float>(volume_.load()) / 100.0f;
   if (gain_ < 0.0f) gain_ = target;  // the first period starts at the level set
-  const float step = frames > 0 ? (target - gain_) / static_cast<float>(frames) : 0.0f;
   if (frames == 0) return;
+  const float step = (target - gain_) / static_cast<float>(frames);
   // The gain moves in a straight line to the level set; the last frame is
   // exactly at it.
   for (std::size_t frame = 0; frame + 1 < frames; ++frame) {

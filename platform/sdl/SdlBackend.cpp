@@ -48,13 +48,15 @@ SdlBackend::SdlBackend(GameClock::Source clock) : clock_source_(clock), clock_(s
   events_ = std::make_unique<SdlEvents>(*this);
 }
 
+void SdlBackend::Window::Destroy() {
+  shown.widened.Release();
+  SDL_DestroyWindow(sdl);
+}
+
 SdlBackend::~SdlBackend() {
   single_instance_.reset();  // its listener may post events: stop it before the loop goes
   events_.reset();
-  for (auto& [form, window] : windows_) {
-    window.shown.widened.Release();  // before the window: the server frees its pictures with it
-    SDL_DestroyWindow(window.sdl);
-  }
+  for (auto& [form, window] : windows_) window.Destroy();
   if (ready_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -219,8 +221,7 @@ void SdlBackend::FormHidden(Form& form) {
 void SdlBackend::FormDestroyed(Form& form) {
   if (!presenter_.Painter().PointerArea(form).Empty()) presenter_.Painter().HidePointer();
   if (auto it = windows_.find(&form); it != windows_.end()) {
-    it->second.shown.widened.Release();
-    SDL_DestroyWindow(it->second.sdl);
+    it->second.Destroy();
     windows_.erase(it);
   }
 }

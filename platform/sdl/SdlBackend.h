@@ -126,6 +126,10 @@ class SdlBackend : public Backend {
     SdlPresenter::Shown shown;     // what it shows
     X11Placement::Place place;     // where it is asked to stand
     std::uint64_t shown_order = 0;  // when it was last shown: the latest is in front
+
+    // Destroys the window, after what the X server holds for its pictures
+    // (the server frees a window's pictures with it).
+    void Destroy();
   };
 
   // For the event loop (SdlEvents).

@@ -9,6 +9,11 @@
 SdlPresenter::SdlPresenter() = default;
 SdlPresenter::~SdlPresenter() = default;
 
+std::pair<int, int> SdlPresenter::Inset(const FormLayout& layout, int window_width, int window_height) const {
+  return {std::max(0, (window_width - layout.client_width * scale_) / 2),
+          std::max(0, (window_height - layout.client_height * scale_) / 2)};
+}
+
 void SdlPresenter::Present(Form& form, SDL_Window* window, Shown& shown) {
   if (scale_ > 1 && PresentWidenedByServer(form, window, shown)) return;
   SDL_Surface* surface = SDL_GetWindowSurface(window);
@@ -16,8 +21,7 @@ void SdlPresenter::Present(Form& form, SDL_Window* window, Shown& shown) {
   // A window made larger than its form (by a window manager that resizes
   // fixed-size windows anyway) shows the picture in its middle on black.
   const FormLayout& layout = form.Layout();
-  const std::pair inset{std::max(0, (surface->w - layout.client_width * scale_) / 2),
-                        std::max(0, (surface->h - layout.client_height * scale_) / 2)};
+  const std::pair inset = Inset(layout, surface->w, surface->h);
   if (inset != shown.inset || surface != shown.surface) shown.damage.MarkStale();
   shown.inset = inset;
   shown.surface = surface;
@@ -70,8 +74,7 @@ bool SdlPresenter::PresentWidenedByServer(Form& form, SDL_Window* window, Shown&
   if (!shown.widened.Ready(window, layout.client_width, layout.client_height, scale_, fresh)) return false;
   int width = 0, height = 0;
   SDL_GetWindowSize(window, &width, &height);
-  const std::pair inset{std::max(0, (width - layout.client_width * scale_) / 2),
-                        std::max(0, (height - layout.client_height * scale_) / 2)};
+  const std::pair inset = Inset(layout, width, height);
   if (fresh || inset != shown.inset || shown.surface) shown.damage.MarkStale();
   shown.inset = inset;
   shown.surface = nullptr;  // SDL's pixels for the window are not the ones shown

@@ -50,6 +50,9 @@ class SdlPresenter {
   void Present(Form& form, SDL_Window* window, Shown& shown);
 
  private:
+  // Where the form's corner sits in a window of that size: in its middle
+  // when the window is larger than the form at the scale.
+  std::pair<int, int> Inset(const FormLayout& layout, int window_width, int window_height) const;
   // At a scale above 1: paints what changed at the form's own size and has
   // the X server widen it (X11ScaledWindow); false when it cannot.
   bool PresentWidenedByServer(Form& form, SDL_Window* window, Shown& shown);

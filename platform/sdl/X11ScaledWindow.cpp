@@ -126,10 +126,9 @@ bool X11ScaledWindow::Ready(SDL_Window* window, int width, int height, int scale
   return true;
 }
 
-std::uint32_t* X11ScaledWindow::Memory() const {
+std::uint32_t* X11ScaledWindow::Memory() {
   if (!server_) return nullptr;
-  return server_->attached ? reinterpret_cast<std::uint32_t*>(server_->shared.shmaddr)
-                           : const_cast<std::uint32_t*>(pixels_.data());
+  return server_->attached ? reinterpret_cast<std::uint32_t*>(server_->shared.shmaddr) : pixels_.data();
 }
 
 PixelTarget X11ScaledWindow::Pixels() {

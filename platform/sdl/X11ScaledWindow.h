@@ -48,7 +48,7 @@ class X11ScaledWindow {
 
  private:
   // Where the form's pixels are: shared with the server, or pixels_.
-  std::uint32_t* Memory() const;
+  std::uint32_t* Memory();
 
   struct Server;  // what the X server holds for the window
   std::unique_ptr<Server> server_;
